@@ -1,0 +1,38 @@
+// The settings file: "quibex.ini" in the Windows directory, sections OPTION
+// and LIST, read and written only through the private-profile calls.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+struct SaverSettings {
+  int32_t speed;    // frame interval 1755 - 250 * speed ms
+  int32_t dynamic;  // effect intensity
+  int32_t change;   // switch interval 4000 * change + 500 ms
+  char sound_startup[260];
+  char sound_change[260];
+  char sound_exit[260];
+};
+
+// The playing order: entries[0..count-1] are effect ids, entries[count] is -1
+// after a successful read.
+struct Playlist {
+  int32_t count;
+  int32_t entries[257];
+};
+
+extern Playlist g_playlist;
+
+// Fills `settings` from OPTION. Returns 1.
+int LoadSettings(SaverSettings* settings);
+
+// Fills `playlist` from LIST. Returns 1 when LISTNUM was 1..256 and the
+// entries were read; 0 leaves the playlist as it was.
+int LoadPlaylist(Playlist* playlist);
+
+// Writes the whole file. `rows` are effect display names in playing order.
+void SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
+                  const char* sound_change, const char* sound_exit, const char* const* rows,
+                  int row_count);
+
+// The settings file's full path into `path` (260 bytes).
+void SettingsPath(char* path);

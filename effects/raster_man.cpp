@@ -1,0 +1,3 @@
+#include "effects/effects.h"
+
+int32_t DrawRasterMan(HWND, HDC, SaverState*) { return 1; }

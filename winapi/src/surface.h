@@ -1,0 +1,36 @@
+// The meeting point of winapi's GDI and USER halves: a 32-bit pixel surface
+// and the device context that draws on it.
+//
+// GDI owns the DC and bitmap objects; USER owns each window's surface and
+// makes DCs on it for GetDC and BeginPaint, with the clip rectangle that the
+// platform would give (the update rectangle while painting).
+#pragma once
+#include <windows.h>
+
+namespace winapi {
+
+// Pixels are 0xAARRGGBB words, rows from the top, `stride` words apart.
+struct Surface {
+  uint32_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+// A DC that draws on `surface` (not owned; it must outlive the DC), clipped
+// to `clip` in surface coordinates (whole surface when null). The DC starts
+// with the platform's default state: black text on opaque white, the
+// System font, stretch mode BLACKONWHITE.
+HDC CreateSurfaceDC(Surface* surface, const RECT* clip);
+
+// Changes the clip rectangle of a surface DC (null: the whole surface).
+void SetSurfaceDCClip(HDC dc, const RECT* clip);
+
+// Releases a DC made by CreateSurfaceDC; the surface stays.
+void DeleteSurfaceDC(HDC dc);
+
+// The surface that `dc` draws on now (its selected bitmap for a memory DC),
+// or null.
+Surface* SurfaceOfDC(HDC dc);
+
+}  // namespace winapi
