@@ -5,7 +5,15 @@
 # The exit code is the program's.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=${QUIBEX_WINEPREFIX:-${WINEPREFIX:-$here/../build-win/wineprefix}}
+# Default prefix: beside the CMakeCache.txt of the build tree that holds the
+# program, so that each build tree has its own Windows directory.
+if [ -z "${QUIBEX_WINEPREFIX:-}" ]; then
+  dir=$(cd "$(dirname "${1:-.}")" 2>/dev/null && pwd)
+  while [ -n "$dir" ] && [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+  [ -f "$dir/CMakeCache.txt" ] || dir=$here/../build-win
+  QUIBEX_WINEPREFIX=$dir/wineprefix
+fi
+prefix=$QUIBEX_WINEPREFIX
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
