@@ -1,0 +1,74 @@
+# Quibex: the two builds, their tests, and running the saver.
+#
+#   make deps    install every Debian package the builds and tests need
+#   make run     build and run the saver (see README)
+#   make test    install, build both trees, run every test natively and under Wine
+#   make bench   frame and primitive benchmarks
+#   make fuzz    run each fuzz target FUZZ_SECONDS seconds
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+BUILD_WIN ?= build-win
+FUZZ_SECONDS ?= 60
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+DEB_PACKAGES := build-essential cmake pkg-config git python3 \
+  mingw-w64 wine wine32 wine64 xvfb xauth xdotool x11-utils x11-apps imagemagick \
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-ipafont-gothic \
+  libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev \
+  libx11-dev libxext-dev clang lld libclang-rt-14-dev
+
+.PHONY: all deps build build-native build-win test test-native test-win run run-wine bench fuzz clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do \
+	    p32=$$p; [ $$p = wine32 ] && p32=wine32:i386; \
+	    dpkg-query -W -f='$${Status}\n' $$p32 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  dpkg --print-foreign-architectures | grep -qx i386 || $(SUDO) dpkg --add-architecture i386; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing >/dev/null; \
+	fi
+
+build: build-native build-win
+
+build-native:
+	cmake -S . -B $(BUILD) -DQUIBEX_WIN_BUILD_DIR=$(CURDIR)/$(BUILD_WIN) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-win:
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	cmake --build $(BUILD_WIN) -j$(JOBS)
+
+# The Windows tree's tests run under Wine on an Xvfb display of their own;
+# the native tree's golden-frame tests run the Windows tools as well.
+test: deps
+	$(MAKE) build
+	$(MAKE) test-win
+	$(MAKE) test-native
+
+test-native:
+	tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-win:
+	tools/with-xvfb.sh ctest --test-dir $(BUILD_WIN) --output-on-failure
+
+run: deps build-native
+	tools/run.sh $(BUILD)
+
+run-wine: deps build-win
+	tools/run-wine.sh $(BUILD_WIN)
+
+bench: deps build-native
+	tools/bench.sh $(BUILD) $(BUILD_WIN)
+
+fuzz: deps
+	tools/fuzz.sh $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_WIN)
