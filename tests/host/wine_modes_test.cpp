@@ -1,0 +1,237 @@
+// Starts quibex.scr with each form of command line and watches what it
+// shows and what it ends with, on the real platform (Windows build only).
+//
+//   wine_modes_test PATH\quibex.scr
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "common/check.h"
+
+static const char* g_scr = "quibex.scr";
+static const wchar_t kConfigureCaption[] =
+    L"QUIBEX - \xFF7D\xFF78\xFF98\xFF70\xFF9D\xFF7E\xFF70\xFF8A\xFF9E\xFF70\x8A2D\x5B9A";
+
+enum Shows { kNothing, kDialog, kSaver, kPreview };
+
+struct Watch {
+  DWORD process_id;
+  HWND found;
+  Shows shows;
+};
+
+static BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
+  Watch* watch = (Watch*)param;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != watch->process_id) return TRUE;
+  wchar_t title[128] = {};
+  char class_name[64] = {};
+  GetWindowTextW(window, title, 128);
+  GetClassNameA(window, class_name, 64);
+  if (std::wcscmp(title, kConfigureCaption) == 0) {
+    watch->found = window;
+    watch->shows = kDialog;
+    return FALSE;
+  }
+  if (std::strcmp(class_name, "WindowsScreenSaverClass") == 0 &&
+      std::wcscmp(title, L"Screen Saver") == 0) {
+    watch->found = window;
+    watch->shows = kSaver;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static BOOL CALLBACK FindPreviewChild(HWND window, LPARAM param) {
+  Watch* watch = (Watch*)param;
+  char class_name[64] = {}, title[64] = {};
+  GetClassNameA(window, class_name, 64);
+  GetWindowTextA(window, title, 64);
+  if (std::strcmp(class_name, "WindowsScreenSaverClass") == 0 && std::strcmp(title, "Preview") == 0) {
+    watch->found = window;
+    watch->shows = kPreview;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static void PumpFor(DWORD ms) {
+  DWORD end = GetTickCount() + ms;
+  while ((LONG)(end - GetTickCount()) > 0) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_HELP || message == WM_CONTEXTMENU)
+    SetPropA(window, message == WM_HELP ? "help" : "context", (HANDLE)(UINT_PTR)wparam);
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+static HWND MakeParentWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ParentProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QuibexTestParent";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "QuibexTestParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                           10, 200, 160, nullptr, nullptr, wc.hInstance, nullptr);
+  PumpFor(200);
+  return w;
+}
+
+struct Run {
+  PROCESS_INFORMATION process;
+  bool started;
+};
+
+static Run Start(const char* arguments) {
+  char line[512];
+  std::snprintf(line, sizeof line, "\"%s\" %s", g_scr, arguments);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  Run run = {};
+  run.started = CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &run.process) != 0;
+  return run;
+}
+
+// Waits until the process shows one of its windows or ends.
+static Watch WaitForWindow(const Run& run, HWND parent, DWORD ms) {
+  Watch watch = {run.process.dwProcessId, nullptr, kNothing};
+  DWORD end = GetTickCount() + ms;
+  while ((LONG)(end - GetTickCount()) > 0) {
+    if (parent)
+      EnumChildWindows(parent, FindPreviewChild, (LPARAM)&watch);
+    else
+      EnumWindows(FindProcessWindow, (LPARAM)&watch);
+    if (watch.found) break;
+    if (WaitForSingleObject(run.process.hProcess, 0) == WAIT_OBJECT_0) break;
+    PumpFor(50);
+  }
+  return watch;
+}
+
+static int WaitForExit(const Run& run, DWORD ms) {
+  DWORD end = GetTickCount() + ms;
+  while (WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0) {
+    if ((LONG)(end - GetTickCount()) <= 0) {
+      TerminateProcess(run.process.hProcess, 99);
+      WaitForSingleObject(run.process.hProcess, 5000);
+      return 1000;  // still running: never a valid mode value
+    }
+    PumpFor(50);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(run.process.hProcess, &code);
+  CloseHandle(run.process.hProcess);
+  CloseHandle(run.process.hThread);
+  return (int)code;
+}
+
+TEST_CASE("arguments that show nothing end with -1") {
+  HWND parent = MakeParentWindow();
+  char bad_window[64];
+  std::snprintf(bad_window, sizeof bad_window, "/p %u", (unsigned)(UINT_PTR)parent + 1000000u);
+  const char* cases[] = {"/p:1234", "/p", "/p 0", "/x", "/1", "/\ts", bad_window, "/a 0"};
+  for (const char* arguments : cases) {
+    Run run = Start(arguments);
+    CHECK(run.started);
+    Watch watch = WaitForWindow(run, nullptr, 3000);
+    CHECK_MSG(watch.shows == kNothing, "[%s] showed a window", arguments);
+    CHECK_MSG(WaitForExit(run, 5000) == -1, "[%s] did not end with -1", arguments);
+  }
+  DestroyWindow(parent);
+}
+
+TEST_CASE("no arguments and c open the configuration dialog; Cancel ends with 0") {
+  HWND foreground = MakeParentWindow();
+  struct Row { const char* arguments; bool owned; };
+  const Row rows[] = {{"", false}, {"c", true}, {"/c:1234", true}};
+  for (const Row& row : rows) {
+    SetForegroundWindow(foreground);
+    PumpFor(100);
+    Run run = Start(row.arguments);
+    Watch watch = WaitForWindow(run, nullptr, 15000);
+    CHECK_MSG(watch.shows == kDialog, "[%s] showed no configuration dialog", row.arguments);
+    if (watch.shows == kDialog) {
+      HWND owner = GetWindow(watch.found, GW_OWNER);
+      CHECK_MSG((owner == foreground) == row.owned, "[%s] owner %p, foreground %p", row.arguments,
+                (void*)owner, (void*)foreground);
+      PostMessageA(watch.found, WM_COMMAND, IDCANCEL, 0);
+    }
+    CHECK_MSG(WaitForExit(run, 10000) == 0, "[%s] did not end with 0", row.arguments);
+  }
+  DestroyWindow(foreground);
+}
+
+TEST_CASE("s in every spelling starts the full-screen saver; a key ends it with 0") {
+  const char* cases[] = {"-S", "s", "/ /s", "/S"};
+  for (const char* arguments : cases) {
+    Run run = Start(arguments);
+    Watch watch = WaitForWindow(run, nullptr, 15000);
+    CHECK_MSG(watch.shows == kSaver, "[%s] showed no saver window", arguments);
+    if (watch.shows == kSaver) {
+      PumpFor(300);
+      PostMessageA(watch.found, WM_KEYDOWN, 'A', 0);
+    }
+    CHECK_MSG(WaitForExit(run, 10000) == 0, "[%s] did not end with 0", arguments);
+  }
+}
+
+TEST_CASE("a second full-screen start brings the first to the front and ends with 0") {
+  Run first = Start("/s");
+  Watch watch = WaitForWindow(first, nullptr, 15000);
+  CHECK(watch.shows == kSaver);
+  Run second = Start("/s");
+  CHECK_EQ(WaitForExit(second, 10000), 0);
+  CHECK(IsWindow(watch.found));
+  if (watch.found) PostMessageA(watch.found, WM_KEYDOWN, 'A', 0);
+  CHECK_EQ(WaitForExit(first, 10000), 0);
+}
+
+TEST_CASE("the preview child ignores input, passes help to its parent and dies with it") {
+  HWND parent = MakeParentWindow();
+  char arguments[64];
+  std::snprintf(arguments, sizeof arguments, "/p %u", (unsigned)(UINT_PTR)parent);
+  Run run = Start(arguments);
+  Watch watch = WaitForWindow(run, parent, 15000);
+  CHECK(watch.shows == kPreview);
+  if (watch.shows == kPreview) {
+    RECT child, client;
+    GetClientRect(watch.found, &child);
+    GetClientRect(parent, &client);
+    CHECK_EQ(child.right, client.right);
+    CHECK_EQ(child.bottom, client.bottom);
+    const UINT inputs[] = {WM_KEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    for (UINT input : inputs) PostMessageA(watch.found, input, 0, 0);
+    SetCursorPos(150, 150);
+    PostMessageA(watch.found, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    PostMessageA(watch.found, WM_HELP, 0, 0x1234);
+    PostMessageA(watch.found, WM_CONTEXTMENU, 0, 0x5678);
+    PumpFor(800);
+    CHECK(IsWindow(watch.found));
+    CHECK(WaitForSingleObject(run.process.hProcess, 0) == WAIT_TIMEOUT);
+    CHECK(GetPropA(parent, "help") == (HANDLE)parent);
+    CHECK(GetPropA(parent, "context") == (HANDLE)parent);
+  }
+  DestroyWindow(parent);
+  CHECK_EQ(WaitForExit(run, 10000), 0);
+}
+
+int main(int argc, char** argv) {
+  // A Unix path given by the build reaches the program through Wine's Z:.
+  static char path[MAX_PATH];
+  if (argc > 1) {
+    std::snprintf(path, sizeof path, "%s%s", argv[1][0] == '/' ? "Z:" : "", argv[1]);
+    for (char* c = path; *c; ++c)
+      if (*c == '/') *c = '\\';
+    g_scr = path;
+  }
+  return check::run(argc - 1, argv + 1);
+}
