@@ -40,6 +40,9 @@ struct SaverState {
   SYSTEMTIME start_time;
   SystemSnapshot snapshot;
   SaverSettings settings;
+  // The pictures selected into snapshot_dc and work_dc, released with them.
+  HBITMAP snapshot_bitmap;
+  HBITMAP work_bitmap;
 };
 
 // ---- the window
