@@ -34,6 +34,7 @@ const char kUsage[] =
     "  --dynamic D          the effects' intensity (default 0)\n"
     "  --preview            as the preview window: shrunk screen in the capture, names shown\n"
     "  --out DIR            write DIR/frame-0000.bmp, DIR/frame-0001.bmp, ... (24-bit)\n"
+    "  --out-from F         write BMPs only from frame F on (default 0)\n"
     "  --hashes             print \"N HASH\" per frame: the 64-bit FNV-1a of its RGB bytes\n"
 #ifndef _WIN32
     "  --animation FILE     an animated WebP of the frames\n"
@@ -54,6 +55,7 @@ struct Options {
   int dynamic = 0;
   int preview = 0;
   const char* out = nullptr;
+  int out_from = 0;
   bool hashes = false;
   const char* animation = nullptr;
   int frame_ms = 50;
@@ -131,6 +133,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       ok = ParseInt(value, INT32_MIN, INT32_MAX, &n), o->dynamic = (int)n;
     } else if (flag == "--out") {
       o->out = value;
+    } else if (flag == "--out-from") {
+      ok = ParseInt(value, 0, INT32_MAX, &n), o->out_from = (int)n;
     } else if (flag == "--frame-ms") {
       ok = ParseInt(value, 1, 65535, &n), o->frame_ms = (int)n;
     } else if (flag == "--write-desktop") {
@@ -218,7 +222,7 @@ int main(int argc, char** argv) {
     const uint32_t* pixels = ReadWindow(&setup);
     if (o.hashes)
       std::printf("%d %016" PRIx64 "\n", frame, HashRgb(pixels, o.width, o.height, o.width));
-    if (o.out) {
+    if (o.out && frame >= o.out_from) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%04d.bmp", frame);
       frame_path = std::string(o.out) + name;
