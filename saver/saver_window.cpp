@@ -6,24 +6,6 @@ SaverState* SaverStateOf(HWND window) {
   return (SaverState*)GetWindowLongPtrA(window, GWLP_USERDATA);
 }
 
-// Only a slash followed by a lowercase p counts, anywhere in the line, the
-// program's own path included.
-int DetectPreviewMode(SaverState* state) {
-  state->preview = 0;
-  const char* line = GetCommandLineA();
-  size_t length = line ? std::strlen(line) : 0;
-  if (length > sizeof state->command_line - 1) length = sizeof state->command_line - 1;
-  std::memcpy(state->command_line, line, length);
-  state->command_line[length] = 0;
-  for (size_t i = 0; i + 1 < length; ++i) {
-    if (state->command_line[i] == '/' && state->command_line[i + 1] == 'p') {
-      state->preview = 1;
-      return 1;
-    }
-  }
-  return 0;
-}
-
 // A memory surface holding a copy of the window's pixels; without its
 // picture (a failed allocation) it stays empty and creation goes on.
 static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture) {
