@@ -40,7 +40,15 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_CONTEXTMENU:
       if (g_host.preview_child) {
         HWND parent = GetParent(window);
-        if (parent && IsWindow(parent)) PostMessageA(parent, message, (WPARAM)parent, lparam);
+        if (parent && IsWindow(parent) &&
+            !PostMessageA(parent, message, (WPARAM)parent, lparam) && message == WM_HELP) {
+          // The platform refuses to post a message that carries a pointer
+          // (WM_HELP's HELPINFO) to another program; a send with a bound
+          // delivers it without letting a hung parent stop the preview.
+          DWORD_PTR answer;
+          SendMessageTimeoutA(parent, message, (WPARAM)parent, lparam,
+                              SMTO_NORMAL | SMTO_ABORTIFHUNG, 1000, &answer);
+        }
         return 1;
       }
       break;
