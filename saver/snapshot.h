@@ -31,9 +31,46 @@ struct SystemSnapshot {
   uint32_t avail_virtual;
   int32_t power_valid;
   SYSTEM_POWER_STATUS power_status;
-  DriveInfo drives[32];
+  DriveInfo drives[32];        // entry i for the letter A + i; 26..31 stay empty
   OSVERSIONINFOA os_version;
 };
 
+static_assert(sizeof(OSVERSIONINFOA) == 148, "GetVersionExA is told the record is 148 bytes");
+static_assert(sizeof(MEMORYSTATUS) == 32, "GlobalMemoryStatus is told the record is 32 bytes");
+static_assert(sizeof(SYSTEM_POWER_STATUS) == 12, "four bytes and two 32-bit times");
+
 // Fills the SystemSnapshot of the window's SaverState. Returns 1.
 int CollectSystemSnapshot(HWND window);
+
+// The same walk into any record: names, folders, version, the depth of a
+// display context of `window` (the screen's when null), the screen size,
+// the drives, mouse, processor, memory and power. Calls that fail leave
+// their fields as they were, so `out` should start zero-filled. Returns 1.
+int FillSystemSnapshot(HWND window, SystemSnapshot* out);
+
+// The four drive and volume queries, as a table so that the walk can be
+// run over drives made up for a test.
+struct DriveQueries {
+  DWORD(WINAPI* logical_drives)(void);
+  UINT(WINAPI* drive_type)(LPCSTR root);
+  BOOL(WINAPI* disk_free_space)(LPCSTR root, LPDWORD sectors_per_cluster,
+                                LPDWORD bytes_per_sector, LPDWORD free_clusters,
+                                LPDWORD total_clusters);
+  BOOL(WINAPI* volume_information)(LPCSTR root, LPSTR volume_name, DWORD volume_name_size,
+                                   LPDWORD serial_number, LPDWORD max_component_length,
+                                   LPDWORD file_system_flags, LPSTR file_system_name,
+                                   DWORD file_system_name_size);
+};
+extern const DriveQueries kPlatformDriveQueries;
+
+// Probes every drive letter that the mask names and fills its entry;
+// entries of absent letters get drive_type 0 and are otherwise left alone.
+void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]);
+
+// A snapshot as a text file of "key value" lines, so that a fixed snapshot
+// reads the same in both builds. Load zero-fills `out` first; fields the
+// file does not name stay zero, over-long texts are cut to their field.
+// Both return 1 on success, 0 when the file cannot be opened, written, or
+// holds a line that is not a known key with a valid value.
+int LoadSnapshotFile(const char* path, SystemSnapshot* out);
+int SaveSnapshotFile(const char* path, const SystemSnapshot* snapshot);
