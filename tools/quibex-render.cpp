@@ -41,7 +41,9 @@ const char kUsage[] =
 #endif
     "  --frame-ms MS        each animation frame's duration (default 50)\n"
     "  --write-desktop FILE write the desktop picture the frames start from as a BMP\n"
-    "The system snapshot is zero but for the screen size.\n";
+    "  --snapshot FILE      the system snapshot from a file (see saver/snapshot_file.cpp)\n"
+    "Without --snapshot the system snapshot is zero but for the screen size; with it,\n"
+    "the screen size is still the drawing area.\n";
 
 struct Options {
   const char* desktop = nullptr;
@@ -60,6 +62,7 @@ struct Options {
   const char* animation = nullptr;
   int frame_ms = 50;
   const char* write_desktop = nullptr;
+  const char* snapshot = nullptr;
 };
 
 bool ParseInt(const char* text, long long low, long long high, long long* value) {
@@ -139,6 +142,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       ok = ParseInt(value, 1, 65535, &n), o->frame_ms = (int)n;
     } else if (flag == "--write-desktop") {
       o->write_desktop = value;
+    } else if (flag == "--snapshot") {
+      o->snapshot = value;
 #ifndef _WIN32
     } else if (flag == "--animation") {
       o->animation = value;
@@ -207,6 +212,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
+  if (o.snapshot) {
+    SystemSnapshot& snapshot = setup.state->snapshot;
+    if (!LoadSnapshotFile(o.snapshot, &snapshot)) {
+      std::fprintf(stderr, "quibex-render: cannot read the snapshot %s\n", o.snapshot);
+      status = 1;
+    }
+    snapshot.screen_width = o.width;
+    snapshot.screen_height = o.height;
+  }
   if (o.write_desktop &&
       !WriteBmp(o.write_desktop, ReadScreen(&setup), o.width, o.height, o.width)) {
     std::fprintf(stderr, "quibex-render: cannot write %s\n", o.write_desktop);

@@ -18,6 +18,8 @@ fi
 rm -rf "$work"
 mkdir -p "$work/native" "$work/windows"
 work=$(cd "$work" && pwd)
+# Files that flags name (--snapshot) are relative to the source tree.
+cd "$tools/.." || exit 1
 
 # Wine takes the Unix file system as drive Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
