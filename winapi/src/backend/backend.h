@@ -1,0 +1,90 @@
+// What a display gives USER: the screen, native windows that show window
+// surfaces, the cursor, and input. USER owns windows, messages and painting;
+// a backend only shows pixels and reports what the user did.
+//
+// One backend is active per process, chosen at first use by QUIBEX_BACKEND
+// (headless by default). Everything is called from the GUI thread.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "surface.h"
+
+namespace winapi {
+
+// A backend's own record of one native window; USER only passes it back.
+struct NativeWindow;
+
+struct NativeWindowSpec {
+  HWND window;            // the USER window it shows
+  RECT rect;              // in the parent's client coordinates (screen for top level)
+  NativeWindow* parent;   // the parent's native window, for a child of ours
+  uintptr_t foreign;      // nonzero: a child placed inside this foreign window
+  bool topmost;           // WS_EX_TOPMOST
+};
+
+// One piece of input, in screen coordinates.
+struct InputEvent {
+  enum Kind { kKey, kButton, kMouseMove, kFocusLoss } kind;
+  UINT virtual_key;  // kKey
+  bool up;           // kKey, kButton: a release
+  bool alt;          // kKey: with Alt held
+  int button;        // kButton: 0 left, 1 right, 2 middle
+  POINT pos;         // kButton, kMouseMove: the cursor's position after the event
+};
+
+// The cursor shapes that USER hands out handles for; kHidden hides it.
+enum CursorShape { kHidden = 0, kArrow = 32512, kIBeam = 32513, kWait = 32514, kCross = 32515 };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* Name() const = 0;
+
+  // The screen's size, and its picture as it is now: GetDC(NULL) draws on
+  // it, and a new top-level window's surface starts as its pixels.
+  virtual SIZE ScreenSize() = 0;
+  virtual Surface* Screen() = 0;
+
+  // Native windows. Creation does not show; Present copies `rect` (client
+  // coordinates) of the window's surface to the display.
+  virtual NativeWindow* CreateNativeWindow(const NativeWindowSpec& spec) = 0;
+  virtual void ShowNativeWindow(NativeWindow* native, bool visible) = 0;
+  virtual void RaiseNativeWindow(NativeWindow* native) = 0;
+  virtual void DestroyNativeWindow(NativeWindow* native) = 0;
+  virtual void Present(NativeWindow* native, const Surface& surface, const RECT& rect) = 0;
+
+  // A window of another program named by a number (the preview's /p
+  // argument): whether it exists, and where it is on the screen.
+  virtual bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) = 0;
+
+  virtual POINT CursorPos() = 0;
+  virtual void MoveCursor(POINT pos) = 0;
+  virtual void SetCursorShape(CursorShape shape) = 0;
+
+  // Takes the next piece of input without waiting; false when none.
+  virtual bool NextInput(InputEvent* event) = 0;
+
+  // Waits, using no processor time, until input is pending or the real
+  // monotonic clock (ClockNow) reaches `deadline`; UINT64_MAX waits for input
+  // alone. Returns at once when input is pending.
+  virtual void WaitForInput(uint64_t deadline) = 0;
+};
+
+// The active backend, made at first use.
+Backend& ActiveBackend();
+
+// USER's side, for a backend: a foreign window has gone, and with it our
+// windows inside it (they are destroyed, with their messages).
+void ForeignWindowDestroyed(uintptr_t number);
+
+// Input that winapi_ext_user.h injects, delivered before the backend's own.
+void InjectInput(const InputEvent& event);
+bool NextInjectedInput(InputEvent* event);
+
+// For WinapiResetUser: drops the injected input and the backend (the next
+// use makes a fresh one).
+void ResetBackend();
+
+}  // namespace winapi

@@ -1,0 +1,61 @@
+// Window classes: registered by name (compared without regard to case) and
+// found by name or by the atom that RegisterClassA returned.
+#include <strings.h>
+
+#include <algorithm>
+
+#include "user/user.h"
+
+namespace winapi::user {
+namespace {
+
+std::vector<std::unique_ptr<WindowClass>> g_classes;
+// Atoms of registered classes live in the platform's string-atom range.
+ATOM g_next_atom = 0xC000;
+
+}  // namespace
+
+const WindowClass* FindClass(LPCSTR name_or_atom, HINSTANCE) {
+  if (!name_or_atom) return nullptr;
+  for (const auto& cls : g_classes) {
+    if (IS_INTRESOURCE(name_or_atom) ? cls->atom == LOWORD((ULONG_PTR)name_or_atom)
+                                     : !strcasecmp(cls->name.c_str(), name_or_atom))
+      return cls.get();
+  }
+  return nullptr;
+}
+
+void ResetClasses() { g_classes.clear(); }
+
+}  // namespace winapi::user
+
+using namespace winapi::user;
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName)
+    return 0;
+  if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbWndExtra > 40000) return 0;
+  if (FindClass(wc->lpszClassName, wc->hInstance)) return 0;
+  auto cls = std::make_unique<WindowClass>();
+  cls->atom = g_next_atom++;
+  cls->name = wc->lpszClassName;
+  cls->style = wc->style;
+  cls->proc = wc->lpfnWndProc;
+  cls->class_extra = wc->cbClsExtra;
+  cls->window_extra = wc->cbWndExtra;
+  cls->instance = wc->hInstance;
+  cls->icon = wc->hIcon;
+  cls->cursor = wc->hCursor;
+  cls->background = wc->hbrBackground;
+  ATOM atom = cls->atom;
+  g_classes.push_back(std::move(cls));
+  return atom;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR class_name, HINSTANCE instance) {
+  const WindowClass* cls = FindClass(class_name, instance);
+  if (!cls || ClassHasWindows(cls)) return FALSE;
+  g_classes.erase(std::find_if(g_classes.begin(), g_classes.end(),
+                               [cls](const auto& c) { return c.get() == cls; }));
+  return TRUE;
+}
