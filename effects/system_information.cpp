@@ -185,6 +185,8 @@ int FormatMachineLine(const SystemSnapshot& s, int line, char* out) {
 }
 
 int FormatDriveLine(const SystemSnapshot& s, int drive, int line, char* out) {
+  out[0] = 0;
+  if (drive < 0 || drive >= (int)(sizeof s.drives / sizeof s.drives[0])) return -1;
   const DriveInfo& d = s.drives[drive];
   switch (line) {
     case 0: return FormatInfoLine(out, "#Drive %c Infomation", 'A' + drive);
@@ -195,7 +197,6 @@ int FormatDriveLine(const SystemSnapshot& s, int drive, int line, char* out) {
     case 5: return FormatInfoLine(out, "Drive Space [%d]", (int32_t)d.total_bytes);
     case 6: return FormatInfoLine(out, "Drive Free Space [%d]", (int32_t)d.free_bytes);
   }
-  out[0] = 0;
   return -1;
 }
 
@@ -232,9 +233,10 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
   if (w / 2 > 0 && h / 2 > 0)
     StretchBlt(work, r2 % (w / 2), r1 % (h / 2), w / 2, h / 2, state->snapshot_dc, 0, 0, w, h,
                SRCCOPY);
+  // Every even column black: the copy shows dimmed, in stripes.
   for (int32_t x = 0; x < w; x += 2) PatBlt(work, x, 0, 1, h, BLACKNESS);
 
-  if (++scratch.info_step > kLastStep) scratch.info_step = 0;
+  if (++scratch.info_step > kLastStep || scratch.info_step < 0) scratch.info_step = 0;
   const int32_t step = scratch.info_step;
   char text[kInfoLineSize];
 
@@ -253,7 +255,7 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
     const int32_t top = y2 + kDriveBlockGap * j;
     for (int line = 0; line < kDriveLineCount; ++line) {
       const int n = FormatDriveLine(state->snapshot, step + j, line, text);
-      TextOutA(work, x2, top + kDriveSpacing * line, text, n);
+      if (n >= 0) TextOutA(work, x2, top + kDriveSpacing * line, text, n);
     }
   }
 
