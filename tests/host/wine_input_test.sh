@@ -19,13 +19,15 @@ start_saver() {
   sleep 1.5  # a few frames, and the movement of its appearance
 }
 
-# Waits up to $1 tenths of a second for the saver to end; prints its code.
+# Waits up to $1 tenths of a second for the saver to end; sets `result` to
+# its exit code or to "running". (Not in a subshell: only this shell can
+# wait for its child.)
 wait_end() {
+  result=running
   for _ in $(seq "$1"); do
-    if ! kill -0 "$saver" 2>/dev/null; then wait "$saver"; echo $?; return; fi
+    if ! kill -0 "$saver" 2>/dev/null; then wait "$saver"; result=$?; return; fi
     sleep 0.1
   done
-  echo running
 }
 
 check() {  # name, action, expectation (ends | stays)
@@ -37,7 +39,7 @@ check() {  # name, action, expectation (ends | stays)
     move22) xdotool mousemove_relative 2 2 ;;
     none) ;;
   esac
-  if [ "$3" = ends ]; then result=$(wait_end 100); want=0; else result=$(wait_end 15); want=running; fi
+  if [ "$3" = ends ]; then wait_end 100; want=0; else wait_end 15; want=running; fi
   if [ "$result" = "$want" ]; then
     echo "ok   $1"; passed=$((passed + 1))
   else
@@ -45,7 +47,8 @@ check() {  # name, action, expectation (ends | stays)
   fi
   if kill -0 "$saver" 2>/dev/null; then
     xdotool key a
-    [ "$(wait_end 100)" = running ] && kill "$saver"
+    wait_end 100
+    [ "$result" = running ] && kill "$saver"
   fi
 }
 

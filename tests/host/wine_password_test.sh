@@ -43,10 +43,36 @@ run_case() {  # name, answers, keys to press (one per second), expected calls, e
     echo "FAIL $name: $calls calls, ended $ended, expected $4 calls and $5"; cat "$log"
     failures=$((failures + 1))
   fi
-  if kill -0 "$saver" 2>/dev/null; then kill "$saver"; wait "$saver" 2>/dev/null; fi
+  # Answers past the script accept, so one more key ends a saver still up;
+  # killing wine's own process would leave the program running.
+  if kill -0 "$saver" 2>/dev/null; then
+    sleep 0.5
+    xdotool key a
+    for _ in $(seq 50); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$saver" 2>/dev/null && WINEPREFIX=$prefix wineserver -k
+    wait "$saver" 2>/dev/null
+  fi
 }
 
+spi_query=$(dirname "$cpl")/spi_query.exe
+running_flag() { wine_run "$spi_query" 2>/dev/null | tr -d '\r'; }
+
 run_case "an accepted password closes the saver" y 1 1 0
+# The system is told that a saver runs while it runs, and no more after.
+export QUIBEX_PASSWORD_ANSWERS=y
+wine_run "$work/quibex98.scr" /s &
+saver=$!
+for _ in $(seq 150); do xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break; sleep 0.1; done
+during=$(running_flag)
+xdotool key a
+wait "$saver"
+after=$(running_flag)
+if [ "$during" = 1 ] && [ "$after" = 0 ]; then
+  echo "ok   the running flag is set at start and cleared at the end"; passed=$((passed + 1))
+else
+  echo "FAIL the running flag: during $during, after $after"; failures=$((failures + 1))
+fi
+
 run_case "a refused password keeps it running; the next input asks again" ny 2 2 0
 run_case "a close within 200 ms of a check is refused without asking" kny 2 2 running
 run_case "refused twice, the saver still runs" nn 2 2 running
