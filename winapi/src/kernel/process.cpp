@@ -1,0 +1,85 @@
+// The process and its modules. No library of the platform exists here, and
+// none is ever loaded by the name a program gives: every load fails the way
+// a missing library does.
+#include <windows.h>
+#include <winapi_ext_kernel.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+static char g_program_instance;
+
+void WINAPI ExitProcess(UINT exit_code) {
+  std::fflush(nullptr);
+  _exit((int)exit_code);
+}
+
+static HMODULE ProgramInstance() { return (HMODULE)&g_program_instance; }
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+  if (!name) return ProgramInstance();
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+HMODULE WINAPI LoadLibraryA(LPCSTR name) {
+  SetLastError(name ? ERROR_MOD_NOT_FOUND : ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE, LPCSTR) {
+  SetLastError(ERROR_PROC_NOT_FOUND);
+  return nullptr;
+}
+
+BOOL WINAPI FreeLibrary(HMODULE module) {
+  if (module == ProgramInstance()) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
+// As the platform does it: a name that does not fit is cut to size - 1
+// characters, and the result is then `size` with ERROR_INSUFFICIENT_BUFFER.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
+  if (module && module != ProgramInstance()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length < 0) {
+    SetLastError(ERROR_GEN_FAILURE);
+    return 0;
+  }
+  if (!name || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if ((DWORD)length >= size) {
+    std::memcpy(name, path, size - 1);
+    name[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::memcpy(name, path, (size_t)length);
+  name[length] = 0;
+  return (DWORD)length;
+}
+
+LONG WINAPI UnhandledExceptionFilter(PEXCEPTION_POINTERS) { return EXCEPTION_EXECUTE_HANDLER; }
+
+// SystemParametersInfoA belongs to USER; the flag is read back through it.
+BOOL WinapiScreenSaverRunning(void) {
+  BOOL running = FALSE;
+  SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+  return running;
+}
+
+void WinapiResetKernel(void) {
+  WinapiFailNextAllocations(0);
+  WinapiSetCommandLine(nullptr);
+  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
+  SetLastError(ERROR_SUCCESS);
+}
