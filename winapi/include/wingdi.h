@@ -7,6 +7,8 @@
 #define GetGValue(c) (LOBYTE(((WORD)(c)) >> 8))
 #define GetBValue(c) (LOBYTE((c) >> 16))
 #define CLR_INVALID 0xFFFFFFFF
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
 
 // Raster operations.
 #define SRCCOPY 0x00CC0020
@@ -53,8 +55,30 @@
 #define SYSTEM_FONT 13
 #define DEFAULT_GUI_FONT 17
 
+#define SYSTEM_FIXED_FONT 16
+
+// GetCurrentObject kinds.
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+
+#define FW_NORMAL 400
+#define FW_BOLD 700
+
 #define BI_RGB 0
+#define BI_BITFIELDS 3
 #define DIB_RGB_COLORS 0
+
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
 
 typedef struct tagBITMAPINFOHEADER {
   DWORD biSize;
@@ -123,6 +147,10 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 HGDIOBJ WINAPI GetStockObject(int index);
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
+int WINAPI GetObjectA(HGDIOBJ object, int size, void* out);
+#define GetObject GetObjectA
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
 int WINAPI GetDeviceCaps(HDC dc, int index);
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,

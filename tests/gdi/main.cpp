@@ -1,0 +1,3 @@
+#include "common/check.h"
+
+CHECK_MAIN()

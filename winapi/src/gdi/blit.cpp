@@ -1,0 +1,115 @@
+// BitBlt, PatBlt, SetPixel, GetPixel and FillRect over the rectangle
+// primitive.
+#include "gdi/blit.h"
+
+#include <cstring>
+#include <vector>
+
+namespace winapi::gdi {
+
+uint32_t* Scratch(ScratchUse use, size_t pixels) {
+  static std::vector<uint32_t> buffers[3];
+  std::vector<uint32_t>& b = buffers[(int)use];
+  if (b.size() < pixels) b.resize(pixels);
+  return b.data();
+}
+
+void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
+                 const Rop& rop, uint32_t pattern) {
+  int w = area.Width(), h = area.Height();
+  if (w <= 0 || h <= 0) return;
+  bool same = src && SameSurface(dst, *src);
+  // Going up when the destination lies below the source keeps every row
+  // that is still to be read intact.
+  bool upward = same && area.top > sy;
+  // A row combined with itself further right would read pixels it has just
+  // written; a plain copy is a memmove and needs no help.
+  bool row_overlap = same && area.top == sy && sx < area.left && sx + w > area.left &&
+                     rop.code != 0xCC;
+  uint32_t* copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
+  for (int i = 0; i < h; ++i) {
+    int r = upward ? h - 1 - i : i;
+    uint32_t* d = RowOf(dst, area.top + r) + area.left;
+    const uint32_t* s = src ? RowOf(*src, sy + r) + sx : nullptr;
+    if (copy) {
+      std::memcpy(copy, s, (size_t)w * 4);
+      s = copy;
+    }
+    ApplyRop(rop, d, s, w, pattern);
+  }
+}
+
+bool BrushPattern(HBRUSH brush, uint32_t* pattern) {
+  BrushObject* b = FindBrush(brush);
+  if (!b || b->null) return false;
+  *pattern = b->pixel;
+  return true;
+}
+
+BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height, DWORD rop) {
+  Rop r = FindRop(rop);
+  if (RopUsesSource(r.code)) return FALSE;
+  uint32_t pattern = 0;
+  if (RopUsesPattern(r.code) && !BrushPattern(brush, &pattern)) return TRUE;
+  Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(dc));
+  CombineRect(*dc.surface, area, nullptr, 0, 0, r, pattern);
+  return TRUE;
+}
+
+}  // namespace winapi::gdi
+
+using namespace winapi;
+using namespace winapi::gdi;
+
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  DcObject* d = FindDc(dc);
+  return d ? PatternBlt(*d, d->brush, x, y, width, height, rop) : FALSE;
+}
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                   DWORD rop) {
+  DcObject* d = FindDc(dest);
+  if (!d) return FALSE;
+  Rop r = FindRop(rop);
+  if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
+  DcObject* s = FindDc(src);
+  if (!s) return FALSE;
+  uint32_t pattern = 0;
+  if (RopUsesPattern(r.code) && !BrushPattern(d->brush, &pattern)) return TRUE;
+  // Both rectangles have the same extent, so one offset maps either onto
+  // the other; source pixels outside the source surface leave their
+  // destination pixels as they are.
+  Rect area = RectOfExtent(x, y, width, height);
+  Rect from = RectOfExtent(src_x, src_y, width, height);
+  int dx = from.left - area.left, dy = from.top - area.top;
+  area = Intersect(area, DrawableRect(*d));
+  area = Intersect(area, Offset(SurfaceRect(*s->surface), -dx, -dy));
+  CombineRect(*d->surface, area, s->surface, area.left + dx, area.top + dy, r, pattern);
+  return TRUE;
+}
+
+COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
+  DcObject* d = FindDc(dc);
+  if (!d) return CLR_INVALID;
+  uint32_t pixel = PixelOfColour(colour);
+  Rect area = DrawableRect(*d);
+  if (x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+    RowOf(*d->surface, y)[x] = pixel;
+  // The colour the pixel gets is reported whether or not it was inside.
+  return ColourOfPixel(pixel);
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+  DcObject* d = FindDc(dc);
+  if (!d) return CLR_INVALID;
+  Rect area = DrawableRect(*d);
+  if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return CLR_INVALID;
+  return ColourOfPixel(RowOf(*d->surface, y)[x]);
+}
+
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  DcObject* d = FindDc(dc);
+  if (!d || !rect || !FindBrush(brush)) return FALSE;
+  return PatternBlt(*d, brush, rect->left, rect->top, rect->right - rect->left,
+                    rect->bottom - rect->top, PATCOPY);
+}

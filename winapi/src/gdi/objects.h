@@ -1,0 +1,98 @@
+// GDI's own records: bitmaps, brushes, pens, fonts and device contexts,
+// behind handles that are checked on every call, so that a stale or
+// foreign handle makes the call fail instead of touching freed memory.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "surface.h"
+
+namespace winapi::gdi {
+
+enum class ObjectType : uint8_t { None, Bitmap, Brush, Pen, Font, Dc };
+
+struct GdiObject {
+  explicit GdiObject(ObjectType t) : type(t) {}
+  virtual ~GdiObject() = default;
+  const ObjectType type;
+  bool stock = false;          // never deleted
+  int selections = 0;          // DCs holding it
+  bool delete_pending = false;  // DeleteObject came while it was selected
+};
+
+struct BitmapObject : GdiObject {
+  BitmapObject() : GdiObject(ObjectType::Bitmap) {}
+  Surface surface;
+  std::unique_ptr<uint32_t[]> pixels;  // owns what surface.bits points into
+  bool dib = false;                    // made by CreateDIBSection
+};
+
+struct BrushObject : GdiObject {
+  BrushObject() : GdiObject(ObjectType::Brush) {}
+  uint32_t pixel = 0;  // 0x00RRGGBB: brush colours have a top byte of 0
+  bool null = false;   // NULL_BRUSH paints nothing
+};
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(ObjectType::Pen) {}
+  uint32_t pixel = 0;
+};
+
+struct FontObject : GdiObject {
+  FontObject() : GdiObject(ObjectType::Font) {}
+};
+
+struct DcObject : GdiObject {
+  DcObject() : GdiObject(ObjectType::Dc) {}
+  bool memory = false;         // CreateCompatibleDC: it holds a bitmap
+  Surface* surface = nullptr;  // where drawing goes: the bitmap's or USER's
+  bool has_clip = false;
+  RECT clip = {};              // surface coordinates, when has_clip
+  HBITMAP bitmap = nullptr;    // memory DC only
+  HBRUSH brush = nullptr;
+  HPEN pen = nullptr;
+  HFONT font = nullptr;
+  COLORREF text_colour = 0x000000;
+  COLORREF bk_colour = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  int stretch_mode = BLACKONWHITE;
+};
+
+// The handle table. A handle names a slot and the generation the slot had
+// when the handle was made; freeing a slot moves its generation on, so old
+// handles stop matching. Null when the table is full.
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
+GdiObject* FindObject(HGDIOBJ handle);
+// Destroys the object now (DCs and bitmaps nobody holds).
+void RemoveObject(HGDIOBJ handle);
+
+template <class T>
+T* Find(HGDIOBJ handle, ObjectType type) {
+  GdiObject* o = FindObject(handle);
+  return o && o->type == type ? static_cast<T*>(o) : nullptr;
+}
+inline DcObject* FindDc(HDC dc) { return Find<DcObject>(dc, ObjectType::Dc); }
+inline BitmapObject* FindBitmap(HGDIOBJ h) { return Find<BitmapObject>(h, ObjectType::Bitmap); }
+inline BrushObject* FindBrush(HGDIOBJ h) { return Find<BrushObject>(h, ObjectType::Brush); }
+
+// The 1x1 bitmap a fresh memory DC holds (also what CreateCompatibleBitmap
+// gives for an empty size).
+HBITMAP DefaultBitmap();
+
+// A DC took or let go of an object; letting go of one whose deletion is
+// pending deletes it.
+void Hold(HGDIOBJ object);
+void LetGo(HGDIOBJ object);
+
+// A COLORREF as a stored pixel, 0x00RRGGBB: colours written by brushes,
+// SetPixel and text have a top byte of 0. Palette indices (top byte 1) are
+// looked up in the default palette, as on a true-colour device.
+uint32_t PixelOfColour(COLORREF colour);
+// The COLORREF a stored pixel reads back as; the top byte is dropped.
+inline COLORREF ColourOfPixel(uint32_t pixel) {
+  return (pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16;
+}
+
+}  // namespace winapi::gdi

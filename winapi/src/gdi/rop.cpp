@@ -1,0 +1,75 @@
+#include "gdi/rop.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace winapi::gdi {
+namespace {
+
+using PixelFn = uint32_t (*)(uint32_t d, uint32_t s, uint32_t p);
+
+template <PixelFn F>
+void RowOf(uint32_t* dst, const uint32_t* src, int n, uint32_t pattern) {
+  if (src)
+    for (int i = 0; i < n; ++i) dst[i] = F(dst[i], src[i], pattern);
+  else
+    for (int i = 0; i < n; ++i) dst[i] = F(dst[i], 0, pattern);
+}
+
+void CopyRow(uint32_t* dst, const uint32_t* src, int n, uint32_t) {
+  std::memmove(dst, src, (size_t)n * 4);
+}
+void ZeroRow(uint32_t* dst, const uint32_t*, int n, uint32_t) { std::memset(dst, 0, (size_t)n * 4); }
+void OnesRow(uint32_t* dst, const uint32_t*, int n, uint32_t) { std::memset(dst, 0xFF, (size_t)n * 4); }
+void PatternRow(uint32_t* dst, const uint32_t*, int n, uint32_t p) { std::fill_n(dst, n, p); }
+
+// The named operations, each with its formula; D is the destination, S the
+// source, P the pattern (the selected brush).
+#define ROP(code, expr)                                                              \
+  Rop {                                                                              \
+    code, #expr, RowOf<+[](uint32_t D, uint32_t S, uint32_t P) -> uint32_t {         \
+      (void)D, (void)S, (void)P;                                                     \
+      return expr;                                                                   \
+    }>                                                                               \
+  }
+#define ROP_FAST(code, expr, fn) Rop{code, #expr, fn}
+
+const Rop kRops[] = {
+    ROP_FAST(0x00, 0, ZeroRow),                // BLACKNESS
+    ROP(0x11, ~(S | D)),                       // NOTSRCERASE
+    ROP(0x33, ~S),                             // NOTSRCCOPY
+    ROP(0x44, S & ~D),                         // SRCERASE
+    ROP(0x55, ~D),                             // DSTINVERT
+    ROP(0x5A, P ^ D),                          // PATINVERT
+    ROP(0x66, S ^ D),                          // SRCINVERT
+    ROP(0x88, S & D),                          // SRCAND
+    ROP(0xAA, D),                              // (no change)
+    ROP(0xBB, ~S | D),                         // MERGEPAINT
+    ROP(0xC0, P & S),                          // MERGECOPY
+    ROP_FAST(0xCC, S, CopyRow),                // SRCCOPY
+    ROP(0xEE, S | D),                          // SRCPAINT
+    ROP_FAST(0xF0, P, PatternRow),             // PATCOPY
+    ROP(0xFB, P | ~S | D),                     // PATPAINT
+    ROP_FAST(0xFF, ~0u, OnesRow),              // WHITENESS
+};
+
+}  // namespace
+
+Rop FindRop(DWORD rop) {
+  uint8_t code = (uint8_t)(rop >> 16);
+  for (const Rop& r : kRops)
+    if (r.code == code) return r;
+  return Rop{code, "truth table", nullptr};
+}
+
+void TruthTableRow(uint8_t code, uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
+  for (int x = 0; x < n; ++x) {
+    uint32_t d = dst[x], s = src ? src[x] : 0, r = 0;
+    // The OR of the minterms the truth table selects.
+    for (int i = 0; i < 8; ++i)
+      if (code >> i & 1) r |= (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+    dst[x] = r;
+  }
+}
+
+}  // namespace winapi::gdi
