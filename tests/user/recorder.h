@@ -44,10 +44,9 @@ inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LP
 inline const char* kRecorderClass = "QuibexRecorder";
 inline const char* kOwnDCClass = "QuibexRecorderOwnDC";
 
+// Registers again at every call: winapi's test reset forgets classes, and a
+// second registration only fails.
 inline void RegisterRecorderClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   WNDCLASSA wc = {};
   wc.lpfnWndProc = RecordingProc;
   wc.hInstance = GetModuleHandleA(nullptr);
