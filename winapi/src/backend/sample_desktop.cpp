@@ -57,9 +57,9 @@ void DrawWallpaper(const Canvas& c) {
     uint32_t sky = Mix(0x1B2A6B, 0xE8A060, y, h);
     uint32_t* row = c.s->bits + (size_t)y * c.s->stride;
     for (int x = 0; x < w; ++x) {
-      int dx = x - w * 3 / 4, dy = y - h / 3;
+      int dx = x - w * 19 / 20, dy = y - h / 10;
       int d2 = dx * dx + dy * dy;
-      int sun = std::max(1, h / 12);
+      int sun = std::max(1, h / 16);
       uint32_t p = sky;
       if (d2 < sun * sun) p = 0xFFE9A8;
       else if (((d2 >> 9) & 7) == 0) p = Mix(sky, 0xFFFFFF, 1, 8);
