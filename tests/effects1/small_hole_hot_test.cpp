@@ -86,17 +86,22 @@ TEST_CASE("Hot never moves the desktop further than one pixel") {
     PatBlt(f.window_dc, 0, 0, width, height, WHITENESS);  // the first frame repaints it
     SeedRandom(3);
     for (int i = 0; i < 30; ++i) f.Frame(DrawHot);
-    char what[48];
-    std::snprintf(what, sizeof what, "dynamic %d after 30 frames", dynamic);
-    CHECK(PictureIs(f.window_dc, width, height,
-                    [&](int x, int y) -> int64_t {
-                      const uint32_t p = f.Pixel(f.window_dc, x, y);
-                      for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                          if (PatternPixel(x + dx, y + dy) == p) return p;
-                      return PatternPixel(x, y);
-                    },
-                    what));
+    int strays = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = f.Pixel(f.window_dc, x, y);
+        bool close_by = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int sx = x + dx, sy = y + dy;
+            close_by |= sx >= 0 && sx < width && sy >= 0 && sy < height && PatternPixel(sx, sy) == p;
+          }
+        if (close_by) continue;
+        if (strays++ == 0)
+          CHECK_MSG(false, "dynamic %d: pixel (%d, %d) is 0x%06x, the desktop there 0x%06x",
+                    dynamic, x, y, p, PatternPixel(x, y));
+      }
+    CHECK_EQ(strays, 0);
   }
 }
 

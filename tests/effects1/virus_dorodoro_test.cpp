@@ -58,12 +58,16 @@ TEST_CASE("Virus only ever clears bits of the desktop's pixels") {
   f.Fill(PatternPixel);
   SeedRandom(1);
   for (int i = 0; i < 20; ++i) f.Frame(DrawVirus);
-  CHECK(PictureIs(f.window_dc, f.width, f.height,
-                  [&](int x, int y) -> int64_t {
-                    const uint32_t p = f.Pixel(f.window_dc, x, y);
-                    return (p & ~PatternPixel(x, y)) == 0 ? p : PatternPixel(x, y);
-                  },
-                  "after 20 frames"));
+  int gained = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const uint32_t p = f.Pixel(f.window_dc, x, y), desktop = PatternPixel(x, y);
+      if ((p & ~desktop) == 0) continue;
+      if (gained++ == 0)
+        CHECK_MSG(false, "pixel (%d, %d) is 0x%06x, with bits the desktop's 0x%06x lacks", x, y,
+                  p, desktop);
+    }
+  CHECK_EQ(gained, 0);
 }
 
 // How far DoroDoro moves column c of its strip in one pass.
