@@ -220,8 +220,9 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
   return CopyEntry(fallback.c_str(), buffer, size);
 }
 
+// A NULL section or key reads the name list like GetPrivateProfileStringA,
+// and its first name is then taken for the number.
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {
-  if (!section || !key) return (UINT)default_value;
   char text[30];
   if (GetPrivateProfileStringA(section, key, "", text, sizeof text, file) == 0) {
     return (UINT)default_value;
