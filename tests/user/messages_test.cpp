@@ -321,4 +321,51 @@ TEST_CASE("window and client rectangles; a child is placed in its parent's clien
   CHECK(!GetClientRect(child, &r));
 }
 
+TEST_CASE("a class registers once and unregisters only when it has no windows") {
+  Fresh();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.lpszClassName = "QuibexClassLife";
+  ATOM atom = RegisterClassA(&wc);
+  CHECK(atom != 0);
+  CHECK_EQ(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, MAKEINTRESOURCEA(atom), "by atom", WS_POPUP, 0, 0, 5, 5, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+  CHECK(w != nullptr);
+  CHECK(!UnregisterClassA("QuibexClassLife", GetModuleHandleA(nullptr)));
+  // A dialog's result lives in the window bytes that its class reserves.
+  CHECK_EQ(SetWindowLongPtrA(w, DWLP_MSGRESULT, 5), 0);
+  CHECK_EQ(GetWindowLongPtrA(w, DWLP_MSGRESULT), 5);
+  CHECK_EQ(GetWindowLongPtrA(w, DLGWINDOWEXTRA), 0);
+  DestroyWindow(w);
+  CHECK(UnregisterClassA("QuibexClassLife", GetModuleHandleA(nullptr)));
+  CHECK(CreateWindowExA(0, "QuibexClassLife", "gone", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                        GetModuleHandleA(nullptr), nullptr) == nullptr);
+}
+
+TEST_CASE("ShowWindow answers the previous visibility and sends WM_SHOWWINDOW on a change") {
+  Fresh();
+  HWND w = MakeWindow(WS_POPUP, 0, 0, 10, 10);
+  struct Row {
+    int command;
+    BOOL was_visible;
+    int showwindow;  // the WM_SHOWWINDOW wParam sent, or -1 for none
+  };
+  const Row rows[] = {{SW_SHOW, FALSE, 1}, {SW_SHOW, TRUE, -1}, {SW_HIDE, TRUE, 0},
+                      {SW_HIDE, FALSE, -1}, {SW_SHOWNA, FALSE, 1}};
+  for (const Row& row : rows) {
+    Log().clear();
+    BOOL was = ShowWindow(w, row.command);
+    CHECK_MSG((was != 0) == (row.was_visible != 0), "command %d: answered %d", row.command, was);
+    int sent = -1;
+    for (const Seen& s : Log())
+      if (s.message == WM_SHOWWINDOW) sent = (int)s.wparam;
+    CHECK_MSG(sent == row.showwindow, "command %d: WM_SHOWWINDOW %d", row.command, sent);
+    CHECK_EQ(IsWindowVisible(w) != 0, row.command != SW_HIDE);
+  }
+  DestroyWindow(w);
+}
+
 CHECK_MAIN()

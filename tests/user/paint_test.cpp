@@ -176,4 +176,19 @@ TEST_CASE("at WM_CREATE a new window's surface holds the screen at its place") {
   DestroyWindow(window);
 }
 
+TEST_CASE("UpdateWindow paints at once when something is invalid, and not otherwise") {
+  Fresh();
+  HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  Pump();
+  Log().clear();
+  UpdateWindow(w);
+  CHECK_EQ(Count(WM_PAINT, w), 0);
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  CHECK_EQ(Count(WM_PAINT, w), 1);
+  MSG msg;
+  CHECK(!PeekMessageA(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  DestroyWindow(w);
+}
+
 CHECK_MAIN()
