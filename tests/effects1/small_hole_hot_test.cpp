@@ -94,7 +94,8 @@ TEST_CASE("Hot never moves the desktop further than one pixel") {
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int sx = x + dx, sy = y + dy;
-            close_by |= sx >= 0 && sx < width && sy >= 0 && sy < height && PatternPixel(sx, sy) == p;
+            const bool inside = sx >= 0 && sx < width && sy >= 0 && sy < height;
+            close_by |= inside && PatternPixel(sx, sy) == p;
           }
         if (close_by) continue;
         if (strays++ == 0)

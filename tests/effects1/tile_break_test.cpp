@@ -33,8 +33,8 @@ TEST_CASE("Tile Break: the cycle ends with the grid black, then starts over from
     int desktop = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) desktop += f.Pixel(f.window_dc, x, y) == PatternPixel(x, y);
-    CHECK_MSG(desktop * 4 >= width * height * 3, "dynamic %d: only %d of %d pixels show the desktop",
-              row.dynamic, desktop, width * height);
+    CHECK_MSG(desktop * 4 >= width * height * 3,
+              "dynamic %d: only %d of %d pixels show the desktop", row.dynamic, desktop, width * height);
   }
 }
 
