@@ -42,15 +42,29 @@ static std::string ProcessCommandLine() {
   return line;
 }
 
-static std::string g_command_line;
-static bool g_command_line_set = false;
+// Inside a function, so that code running before main (a static
+// initialiser) can ask for it too.
+struct CommandLine {
+  std::string text;
+  bool read = false;
+};
+
+static CommandLine& TheCommandLine() {
+  static CommandLine line;
+  return line;
+}
 
 void WinapiSetCommandLine(const char* command_line) {
-  g_command_line_set = command_line != nullptr;
-  g_command_line = command_line ? command_line : ProcessCommandLine();
+  CommandLine& line = TheCommandLine();
+  line.text = command_line ? command_line : ProcessCommandLine();
+  line.read = true;
 }
 
 LPSTR WINAPI GetCommandLineA(void) {
-  if (!g_command_line_set && g_command_line.empty()) g_command_line = ProcessCommandLine();
-  return g_command_line.data();
+  CommandLine& line = TheCommandLine();
+  if (!line.read) {
+    line.text = ProcessCommandLine();
+    line.read = true;
+  }
+  return line.text.data();
 }

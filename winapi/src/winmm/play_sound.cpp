@@ -30,7 +30,11 @@ struct Record {
   WinapiSoundObserver observer = nullptr;
 };
 
-Record g_record;
+// Inside a function, so that it exists whenever a call comes.
+Record& TheRecord() {
+  static Record record;
+  return record;
+}
 
 // A sound file larger than this is not a sound the program plays.
 const off_t kMaxWaveBytes = 64 << 20;
@@ -60,39 +64,44 @@ bool ReadSoundFile(const char* path, std::string* bytes) {
 }  // namespace
 
 void WinapiSoundRecord(BOOL play) {
-  g_record.on = true;
-  g_record.play = play != FALSE;
-  g_record.calls.clear();
+  Record& record = TheRecord();
+  record.on = true;
+  record.play = play != FALSE;
+  record.calls.clear();
 }
 
 void WinapiSoundStopRecording(void) {
-  g_record.on = false;
-  g_record.play = true;
+  TheRecord().on = false;
+  TheRecord().play = true;
 }
 
-int WinapiSoundCallCount(void) { return (int)g_record.calls.size(); }
+int WinapiSoundCallCount(void) { return (int)TheRecord().calls.size(); }
+
+static const SoundCall* CallAt(int index) {
+  const std::vector<SoundCall>& calls = TheRecord().calls;
+  return index >= 0 && index < (int)calls.size() ? &calls[(size_t)index] : nullptr;
+}
 
 const char* WinapiSoundCallText(int index) {
-  if (index < 0 || index >= (int)g_record.calls.size() || !g_record.calls[(size_t)index].has_text) {
-    return nullptr;
-  }
-  return g_record.calls[(size_t)index].text.c_str();
+  const SoundCall* call = CallAt(index);
+  return call && call->has_text ? call->text.c_str() : nullptr;
 }
 
 DWORD WinapiSoundCallFlags(int index) {
-  if (index < 0 || index >= (int)g_record.calls.size()) return 0;
-  return g_record.calls[(size_t)index].flags;
+  const SoundCall* call = CallAt(index);
+  return call ? call->flags : 0;
 }
 
-void WinapiSoundSetObserver(WinapiSoundObserver observer) { g_record.observer = observer; }
+void WinapiSoundSetObserver(WinapiSoundObserver observer) { TheRecord().observer = observer; }
 
 DWORD WinapiSoundPendingBytes(void) { return PendingWaveBytes(); }
 
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
-  if (g_record.on) {
-    if (g_record.observer) g_record.observer(sound, flags);
-    g_record.calls.push_back(SoundCall{sound != nullptr, sound ? sound : "", flags});
-    if (!g_record.play) return TRUE;
+  Record& record = TheRecord();
+  if (record.on) {
+    if (record.observer) record.observer(sound, flags);
+    record.calls.push_back(SoundCall{sound != nullptr, sound ? sound : "", flags});
+    if (!record.play) return TRUE;
   }
   if (!sound) {
     StopWave();
