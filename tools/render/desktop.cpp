@@ -25,7 +25,7 @@ static void Text(HDC dc, int x, int y, const char* text, COLORREF fg, COLORREF b
   TextOutA(dc, x, y, text, lstrlenA(text));
 }
 
-void DrawDefaultDesktop(HDC dc, int width, int height) {
+void DrawDefaultDesktop(HDC dc, uint32_t*, int width, int height) {
   // Wallpaper: horizontal bands from teal to dark blue, with a checker of
   // lighter squares so that the effects' motion shows.
   for (int y = 0; y < height; y += 8) {
@@ -68,10 +68,10 @@ void DrawDefaultDesktop(HDC dc, int width, int height) {
 
 #else
 
-// Until the display backend's sample desktop is reachable from here, a
-// picture made of plain fills.
-void DrawDefaultDesktop(HDC dc, int width, int height) {
-  PatBlt(dc, 0, 0, width, height, BLACKNESS);
+#include <winapi_ext_user.h>
+
+void DrawDefaultDesktop(HDC, uint32_t* bits, int width, int height) {
+  WinapiDrawSampleDesktop((DWORD*)bits, width, height, width);
 }
 
 #endif

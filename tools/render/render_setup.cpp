@@ -57,7 +57,7 @@ bool BeginRender(RenderSetup* s, const Image* desktop, int width, int height, in
       std::memcpy(s->screen_bits + (size_t)y * width, &desktop->pixels[(size_t)y * desktop->width],
                   (size_t)w * 4);
   } else {
-    DrawDefaultDesktop(s->screen_dc, width, height);
+    DrawDefaultDesktop(s->screen_dc, s->screen_bits, width, height);
     Flush();
   }
 
