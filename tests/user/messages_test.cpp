@@ -368,4 +368,37 @@ TEST_CASE("ShowWindow answers the previous visibility and sends WM_SHOWWINDOW on
   DestroyWindow(w);
 }
 
+TEST_CASE("calls on a destroyed or made-up window fail without harm") {
+  Fresh();
+  HWND destroyed = MakeWindow(WS_POPUP, 0, 0, 10, 10);
+  DestroyWindow(destroyed);
+  HWND handles[] = {destroyed, (HWND)(UINT_PTR)0x00F0F0F0};
+  for (HWND bad : handles) {
+    RECT r = {1, 2, 3, 4};
+    MSG msg;
+    PAINTSTRUCT ps;
+    char text[8] = "keep";
+    CHECK(!IsWindow(bad));
+    CHECK(!IsWindowVisible(bad));
+    CHECK(!GetClientRect(bad, &r));
+    CHECK(!GetWindowRect(bad, &r));
+    CHECK(!DestroyWindow(bad));
+    CHECK(!ShowWindow(bad, SW_SHOW));
+    CHECK(!PostMessageA(bad, WM_USER, 0, 0));
+    CHECK_EQ(SendMessageA(bad, WM_USER, 0, 0), 0);
+    CHECK(!InvalidateRect(bad, nullptr, TRUE));
+    CHECK(GetDC(bad) == nullptr);
+    CHECK(BeginPaint(bad, &ps) == nullptr);
+    CHECK_EQ(SetTimer(bad, 1, 10, nullptr), 0);
+    CHECK(!KillTimer(bad, 1));
+    CHECK_EQ(GetMessageA(&msg, bad, 0, 0), -1);
+    CHECK(!PeekMessageA(&msg, bad, 0, 0, PM_REMOVE));
+    CHECK_EQ(SetWindowLongPtrA(bad, GWLP_USERDATA, 1), 0);
+    CHECK_EQ(GetWindowLongPtrA(bad, GWLP_USERDATA), 0);
+    CHECK(!SetWindowTextA(bad, "x"));
+    CHECK_EQ(GetWindowTextA(bad, text, sizeof text), 0);
+    CHECK(GetParent(bad) == nullptr);
+  }
+}
+
 CHECK_MAIN()
