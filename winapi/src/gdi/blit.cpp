@@ -22,9 +22,9 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   // Going up when the destination lies below the source keeps every row
   // that is still to be read intact.
   bool upward = same && area.top > sy;
-  // A row combined with itself further right would read pixels it has just
-  // written; a plain copy is a memmove and needs no help.
-  bool row_overlap = same && area.top == sy && sx < area.left && sx + w > area.left &&
+  // A row combined with an overlapping part of itself goes through a copy
+  // of the source first; a plain copy is a memmove and needs no help.
+  bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w &&
                      rop.code != 0xCC;
   uint32_t* copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
   for (int i = 0; i < h; ++i) {
@@ -79,12 +79,11 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
   // Both rectangles have the same extent, so one offset maps either onto
   // the other; source pixels outside the source surface leave their
   // destination pixels as they are.
-  Rect area = RectOfExtent(x, y, width, height);
-  Rect from = RectOfExtent(src_x, src_y, width, height);
-  int dx = from.left - area.left, dy = from.top - area.top;
-  area = Intersect(area, DrawableRect(*d));
-  area = Intersect(area, Offset(SurfaceRect(*s->surface), -dx, -dy));
-  CombineRect(*d->surface, area, s->surface, area.left + dx, area.top + dy, r, pattern);
+  long long dx = (long long)src_x - x, dy = (long long)src_y - y;
+  Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(*d));
+  area = Intersect(area, SourceReach(SurfaceRect(*s->surface), dx, dy));
+  if (area.Empty()) return TRUE;
+  CombineRect(*d->surface, area, s->surface, (int)(area.left + dx), (int)(area.top + dy), r, pattern);
   return TRUE;
 }
 

@@ -9,8 +9,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
               std::min(a.bottom, b.bottom)};
 }
 
-Rect Offset(const Rect& r, int dx, int dy) {
-  return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+Rect SourceReach(const Rect& source, long long dx, long long dy) {
+  auto pin = [](long long v) { return (int)std::clamp(v, -(1LL << 30), 1LL << 30); };
+  return Rect{pin(source.left - dx), pin(source.top - dy), pin(source.right - dx), pin(source.bottom - dy)};
 }
 
 void SpanOfExtent(int origin, int extent, int* begin, int* end) {

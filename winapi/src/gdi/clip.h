@@ -15,13 +15,15 @@ struct Rect {
 };
 
 Rect Intersect(const Rect& a, const Rect& b);
-Rect Offset(const Rect& r, int dx, int dy);
 
 // One axis of a call's rectangle as GDI reads it: a negative extent reaches
 // back from the origin and includes it (x = 10, extent -4 covers 7..10).
 // Far-off coordinates are pinned so that later sums cannot overflow.
 void SpanOfExtent(int origin, int extent, int* begin, int* end);
 Rect RectOfExtent(int x, int y, int width, int height);
+
+// The destination pixels whose source, `dx, dy` away, lies inside `source`.
+Rect SourceReach(const Rect& source, long long dx, long long dy);
 
 inline Rect SurfaceRect(const Surface& s) { return Rect{0, 0, s.width, s.height}; }
 

@@ -96,6 +96,8 @@ std::string FindFallbackFile() {
     file = reinterpret_cast<const char*>(name);
   if (got) FcPatternDestroy(got);
   FcPatternDestroy(want);
+  // Nothing else here uses fontconfig, and the font is read only once.
+  FcFini();
   return file;
 }
 

@@ -1,19 +1,17 @@
 #include "gdi/rop.h"
 
+#include "gdi/vector.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace winapi::gdi {
 namespace {
 
-using PixelFn = uint32_t (*)(uint32_t d, uint32_t s, uint32_t p);
-
-template <PixelFn F>
+// Op is a pixel formula, (D, S, P) -> result, for pixels and Pixels8.
+template <class Op>
 void RowOf(uint32_t* dst, const uint32_t* src, int n, uint32_t pattern) {
-  if (src)
-    for (int i = 0; i < n; ++i) dst[i] = F(dst[i], src[i], pattern);
-  else
-    for (int i = 0; i < n; ++i) dst[i] = F(dst[i], 0, pattern);
+  MapRow(dst, src, n, pattern, Op());
 }
 
 void CopyRow(uint32_t* dst, const uint32_t* src, int n, uint32_t) {
@@ -27,10 +25,10 @@ void PatternRow(uint32_t* dst, const uint32_t*, int n, uint32_t p) { std::fill_n
 // source, P the pattern (the selected brush).
 #define ROP(code, expr)                                                              \
   Rop {                                                                              \
-    code, #expr, RowOf<+[](uint32_t D, uint32_t S, uint32_t P) -> uint32_t {         \
+    code, #expr, RowOf<decltype([](auto D, auto S, auto P) {                        \
       (void)D, (void)S, (void)P;                                                     \
       return expr;                                                                   \
-    }>                                                                               \
+    })>                                                                              \
   }
 #define ROP_FAST(code, expr, fn) Rop{code, #expr, fn}
 

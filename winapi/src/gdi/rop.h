@@ -10,8 +10,8 @@
 namespace winapi::gdi {
 
 // Combines n source pixels (null when the operation reads no source) and
-// the pattern pixel into n destination pixels. The rows may not overlap,
-// except that a plain copy may overlap in any way.
+// the pattern pixel into n destination pixels. The rows must not overlap,
+// except for a plain copy (SRCCOPY), which may overlap in any way.
 using RopRowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t pattern);
 
 struct Rop {

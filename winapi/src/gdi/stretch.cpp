@@ -13,21 +13,37 @@
 
 #include "gdi/blit.h"
 #include "gdi/stretch.h"
+#include "gdi/vector.h"
 
 namespace winapi::gdi {
 namespace {
 
 enum class Merge { And, Or, Pick };
 
+// How a merged source row becomes a destination row, worked out once per
+// call: the source offset of each destination pixel (its group's first
+// pixel, or the one COLORONCOLOR keeps) and, when groups merge, their sizes;
+// and when the mapping changes pace only now and then (a stretch by a few
+// per cent), the same as runs, each copying consecutive source pixels,
+// repeating one, or merging one group.
+enum class RowShape { Copy, Gather, Pairs, Merge, Runs };
+enum class RunKind : uint8_t { Copy, Repeat, Merge };
+struct Run {
+  int dst, src, len;  // Merge: one destination pixel from `len` source pixels
+  RunKind kind;
+};
+
 struct Plan {
   const Surface* src;
-  AxisMap x, y;
   Merge merge;
-  bool pick_last_column;  // COLORONCOLOR keeps the last source column of a group
-  bool pick_last_row;     // ... and the first source row
-  int col0, col1;         // the source columns any span reaches
-  bool x_identity;        // one source column per pixel, in order: a row copy
-  bool x_single;          // one source column per pixel
+  bool pick_last_row;  // COLORONCOLOR keeps the first source row by index
+  int col0, col1;      // the source columns any span reaches
+  int width;
+  RowShape shape;
+  const int* first;    // per destination pixel, from col0
+  const int* count;    // Pairs and Merge
+  const Run* runs;
+  int run_count;
 };
 
 // Merges the source rows of `span` over the plan's columns; returns the
@@ -43,53 +59,132 @@ const uint32_t* MergeRows(const Plan& p, const SourceSpan& span) {
   for (int r = 1; r < span.count; ++r) {
     const uint32_t* s = RowOf(*p.src, span.first + r) + p.col0;
     if (p.merge == Merge::And)
-      for (int i = 0; i < n; ++i) acc[i] &= s[i];
+      MapRow(acc, s, n, 0, [](auto a, auto b, auto) { return a & b; });
     else
-      for (int i = 0; i < n; ++i) acc[i] |= s[i];
+      MapRow(acc, s, n, 0, [](auto a, auto b, auto) { return a | b; });
   }
   return acc;
 }
 
 // One destination row from a merged source row.
-void StretchRow(const Plan& p, const uint32_t* row, uint32_t* out) {
-  int n = p.x.end - p.x.begin;
-  const SourceSpan* xs = p.x.spans;
-  if (p.x_identity) {
-    std::memcpy(out, row + (xs[0].first - p.col0), (size_t)n * 4);
-    return;
-  }
-  if (p.x_single || p.merge == Merge::Pick) {
-    int last = p.merge == Merge::Pick && p.pick_last_column;
-    for (int i = 0; i < n; ++i) out[i] = row[xs[i].first - p.col0 + (last ? xs[i].count - 1 : 0)];
-    return;
-  }
-  for (int i = 0; i < n; ++i) {
-    const uint32_t* s = row + (xs[i].first - p.col0);
-    uint32_t v = s[0];
-    if (p.merge == Merge::And)
-      for (int k = 1; k < xs[i].count; ++k) v &= s[k];
-    else
-      for (int k = 1; k < xs[i].count; ++k) v |= s[k];
-    out[i] = v;
+void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restrict out) {
+  int n = p.width;
+  const int* __restrict first = p.first;
+  switch (p.shape) {
+    case RowShape::Copy: std::memcpy(out, row + first[0], (size_t)n * 4); return;
+    case RowShape::Gather: {
+      int i = 0;
+      for (; i + 4 <= n; i += 4) {
+        uint32_t a = row[first[i]], b = row[first[i + 1]], c = row[first[i + 2]], d = row[first[i + 3]];
+        out[i] = a, out[i + 1] = b, out[i + 2] = c, out[i + 3] = d;
+      }
+      for (; i < n; ++i) out[i] = row[first[i]];
+      return;
+    }
+    case RowShape::Pairs: {
+      // Groups of one or two: a group of one is its pixel twice, which
+      // AND and OR leave alone, so every pixel takes the same two loads.
+      const int* __restrict count = p.count;
+      if (p.merge == Merge::And)
+        for (int i = 0; i < n; ++i) out[i] = row[first[i]] & row[first[i] + count[i] - 1];
+      else
+        for (int i = 0; i < n; ++i) out[i] = row[first[i]] | row[first[i] + count[i] - 1];
+      return;
+    }
+    case RowShape::Runs:
+      for (const Run* r = p.runs; r < p.runs + p.run_count; ++r) {
+        const uint32_t* s = row + r->src;
+        uint32_t* o = out + r->dst;
+        if (r->kind == RunKind::Copy) {
+          std::memcpy(o, s, (size_t)r->len * 4);
+        } else if (r->kind == RunKind::Repeat) {
+          for (int k = 0; k < r->len; ++k) o[k] = s[0];
+        } else {
+          uint32_t v = s[0];
+          if (p.merge == Merge::And)
+            for (int k = 1; k < r->len; ++k) v &= s[k];
+          else
+            for (int k = 1; k < r->len; ++k) v |= s[k];
+          *o = v;
+        }
+      }
+      return;
+    case RowShape::Merge: {
+      const int* __restrict count = p.count;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t* s = row + first[i];
+        uint32_t v = s[0];
+        if (p.merge == Merge::And)
+          for (int k = 1; k < count[i]; ++k) v &= s[k];
+        else
+          for (int k = 1; k < count[i]; ++k) v |= s[k];
+        out[i] = v;
+      }
+      return;
+    }
   }
 }
 
-Plan MakePlan(const Surface& src, const AxisMap& x, const AxisMap& y, int mode, int src_w, int src_h) {
-  Plan p{&src, x, y, Merge::And, false, false, 0, 0, true, true};
+int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
+  static std::vector<Run> runs;
+  if (runs.size() < (size_t)n) runs.resize(n);
+  Run* out = runs.data();
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    if (count[i] > 1) {
+      out[m++] = Run{i, first[i], count[i], RunKind::Merge};
+      continue;
+    }
+    if (m > 0 && out[m - 1].kind != RunKind::Merge) {
+      Run& last = out[m - 1];
+      int last_src = last.kind == RunKind::Copy ? last.src + last.len - 1 : last.src;
+      if (first[i] == last_src + 1 && (last.kind == RunKind::Copy || last.len == 1)) {
+        last.kind = RunKind::Copy;
+        ++last.len;
+        continue;
+      }
+      if (first[i] == last_src && last.kind == RunKind::Repeat) {
+        ++last.len;
+        continue;
+      }
+    }
+    out[m++] = Run{i, first[i], 1, RunKind::Repeat};
+  }
+  *runs_out = out;
+  return m;
+}
+
+// COLORONCOLOR keeps the last source column of each group by index, which
+// runs against coordinates when the source extent is negative.
+Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h) {
+  static std::vector<int> table;
+  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0};
   p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
-  // Index order runs against coordinates when the source extent is
-  // negative.
-  p.pick_last_column = src_w > 0;
   p.pick_last_row = src_h < 0;
-  int n = x.end - x.begin;
-  p.col0 = x.spans[0].first;
-  p.col1 = x.spans[0].first + x.spans[0].count;
+  int n = p.width = x.end - x.begin;
+  // Spans move monotonically, so the ends bound them.
+  p.col0 = std::min(x.spans[0].first, x.spans[n - 1].first);
+  p.col1 = std::max(x.spans[0].first + x.spans[0].count, x.spans[n - 1].first + x.spans[n - 1].count);
+  if (table.size() < 2 * (size_t)n) table.resize(2 * (size_t)n);
+  int* first = table.data();
+  int* count = first + n;
+  bool pick_last = p.merge == Merge::Pick && src_w > 0;
+  int most = 1;
+  bool in_order = true;
   for (int i = 0; i < n; ++i) {
     const SourceSpan& s = x.spans[i];
-    p.col0 = std::min(p.col0, s.first);
-    p.col1 = std::max(p.col1, s.first + s.count);
-    p.x_single &= s.count == 1;
-    p.x_identity &= s.count == 1 && s.first == x.spans[0].first + i;
+    first[i] = s.first - p.col0 + (pick_last ? s.count - 1 : 0);
+    count[i] = p.merge == Merge::Pick ? 1 : s.count;
+    most = std::max(most, count[i]);
+    in_order &= first[i] == first[0] + i;
+  }
+  p.shape = most > 2 ? RowShape::Merge : most == 2 ? RowShape::Pairs : in_order ? RowShape::Copy : RowShape::Gather;
+  p.first = first;
+  p.count = count;
+  if (p.shape != RowShape::Copy) {
+    p.run_count = MakeRuns(first, count, n, &p.runs);
+    // Runs pay off when they are long.
+    if (p.run_count * 3 <= n) p.shape = RowShape::Runs;
   }
   return p;
 }
@@ -109,7 +204,7 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm) ||
       !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
     return TRUE;
-  Plan p = MakePlan(src, xm, ym, d.stretch_mode, sw, sh);
+  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh);
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
   int width = area.Width(), height = area.Height();
   int row0 = ym.spans[0].first, row1 = ym.spans[height - 1].first + ym.spans[height - 1].count;

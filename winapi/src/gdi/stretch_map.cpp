@@ -76,7 +76,7 @@ void WalkReducing(long long s, long long d, int j0, int j1, SourceSpan* out) {
 // extents is negative, the platform (copying Windows) moves the written
 // area to where the unmirrored call would have put it, while the pixels
 // inside it stay mirrored. Returns the destination origin to use.
-int MirrorShiftedOrigin(const AxisCall& c, int src_size) {
+long long MirrorShiftedOrigin(const AxisCall& c, int src_size) {
   long long S = c.src_extent, D = c.dst_extent;
   if ((S > 0) == (D > 0)) return c.dst;
   int vb, ve;
@@ -86,14 +86,14 @@ int MirrorShiftedOrigin(const AxisCall& c, int src_size) {
   if (S > 0) {
     long long l = (vl - c.src) * D / S, r = (vr - c.src) * D / S;
     if (l > r) std::swap(l, r);
-    return (int)(c.dst - (r - (D - l)));
+    return c.dst - (r - (D - l));
   }
   // A source reaching back from its origin shifts only when it sticks out
   // on the left, or on the right by two columns or more.
   if (!(c.src + S + 1 < vl || c.src > vr)) return c.dst;
   long long l = (vl - c.src - 1) * D / S, r = (vr - c.src - 1) * D / S;
   if (l > r) std::swap(l, r);
-  return (int)(c.dst + ((D - r) - l));
+  return c.dst + ((D - r) - l);
 }
 
 }  // namespace
@@ -106,19 +106,19 @@ bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, S
   // A destination extent of +1 drops the last source pixel, as Windows does.
   bool single = D == 1 && S > 1;
   if (single) --S;
-  int origin = MirrorShiftedOrigin(call, src_size);
+  long long origin = MirrorShiftedOrigin(call, src_size);
   // Whatever the shift, nothing is written outside the call's own
   // destination rectangle.
-  int ob, oe, nb, ne;
+  int ob, oe;
   SpanOfExtent(call.dst, D, &ob, &oe);
-  SpanOfExtent(origin, D, &nb, &ne);
-  nb = std::max({nb, ob, clip_begin});
-  ne = std::min({ne, oe, clip_end});
+  long long lo = D > 0 ? origin : origin + D + 1, hi = D > 0 ? origin + D : origin + 1;
+  int nb = (int)std::max({lo, (long long)ob, (long long)clip_begin});
+  int ne = (int)std::min({hi, (long long)oe, (long long)clip_end});
   if (nb >= ne) return false;
 
   long long s = S < 0 ? -(long long)S : S, d = D < 0 ? -(long long)D : D;
   // Destination indices of the visible pixels, in walking order.
-  int j0 = D > 0 ? nb - origin : origin - (ne - 1);
+  int j0 = (int)(D > 0 ? nb - origin : origin - (ne - 1));
   int j1 = j0 + (ne - nb);
   SourceSpan* walk = spans;
   if (d >= s)
