@@ -26,6 +26,12 @@ static void WriteFile(const std::string& path, const char* text) {
   std::remove(path.c_str());
   if (!text) return;
   FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    // Natively the settings folder is made by the first profile write.
+    WritePrivateProfileStringA("OPTION", "SPEED", "0", path.c_str());
+    ForgetCachedFile(path);
+    f = std::fopen(path.c_str(), "wb");
+  }
   CHECK(f != nullptr);
   if (!f) return;
   std::fwrite(text, 1, std::strlen(text), f);
