@@ -254,11 +254,13 @@ TEST_CASE("a write without a section or to an empty file name fails and creates 
 // ---- reads
 
 enum Call { kString, kSection, kNames };
+enum FileName { kTempFile, kNullName, kEmptyName };
 
 struct ReadCase {
   const char* name;
   const char* body;  // nullptr: no file
   Call call = kString;
+  FileName file = kTempFile;
   const char* section = nullptr;
   const char* key = nullptr;
   const char* def = "default";
@@ -333,6 +335,10 @@ static const ReadCase kReadCases[] = {
      .def = nullptr, .bytes = B("\0"), .result = 0},
     {.name = "a missing file", .body = nullptr, .section = "section1", .key = "name1",
      .bytes = B("default\0"), .result = 7},
+    {.name = "file name NULL", .body = nullptr, .file = kNullName, .section = "section1", .key = "name1",
+     .bytes = B("default\0"), .result = 7},
+    {.name = "file name \"\"", .body = nullptr, .file = kEmptyName, .section = "section1", .key = "name1",
+     .bytes = B("default\0"), .result = 7},
     {.name = "a value into size 0 writes nothing", .body = kFile8, .section = "section1", .key = "name1",
      .size = 0, .bytes = B(""), .result = 0},
     {.name = "a value cut to size 4", .body = kFile8, .section = "section1", .key = "name1", .size = 4,
@@ -402,20 +408,21 @@ static const ReadCase kReadCases[] = {
 };
 
 static void ReadOne(const ReadCase& c) {
-  std::string path = NewPath();
-  if (c.body) Put(path, c.body);
+  std::string temp_path = NewPath();
+  if (c.body) Put(temp_path, c.body);
+  const char* path = c.file == kNullName ? nullptr : c.file == kEmptyName ? "" : temp_path.c_str();
   char buffer[300];
   std::memset(buffer, 0xCC, sizeof buffer);
   DWORD result = 0;
   switch (c.call) {
     case kString:
-      result = GetPrivateProfileStringA(c.section, c.key, c.def, buffer, c.size, path.c_str());
+      result = GetPrivateProfileStringA(c.section, c.key, c.def, buffer, c.size, path);
       break;
     case kSection:
-      result = GetPrivateProfileSectionA(c.section, buffer, c.size, path.c_str());
+      result = GetPrivateProfileSectionA(c.section, buffer, c.size, path);
       break;
     case kNames:
-      result = GetPrivateProfileSectionNamesA(buffer, c.size, path.c_str());
+      result = GetPrivateProfileSectionNamesA(buffer, c.size, path);
       break;
   }
   CHECK_MSG(result == c.result, "%s: returned %lu, expected %lu", c.name, (unsigned long)result,
@@ -423,7 +430,7 @@ static void ReadOne(const ReadCase& c) {
   CHECK_BYTES(std::string(buffer, c.bytes.size()), c.bytes, c.name);
   CHECK_MSG((unsigned char)buffer[c.bytes.size()] == 0xCC, "%s: byte %zu was written (0x%02x)", c.name,
             c.bytes.size(), (unsigned char)buffer[c.bytes.size()]);
-  DeleteFileA(path.c_str());
+  DeleteFileA(temp_path.c_str());
 }
 
 TEST_CASE("reads give the platform's bytes and results") {

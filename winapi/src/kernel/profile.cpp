@@ -209,8 +209,14 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
   // The key list; an empty one, or one whose first name is empty, gives the
   // default instead.
   if (size >= 2 && found) {
-    std::string list(size, '\0');
-    DWORD n = WriteList(KeyEntries(*found, false), list.data(), size);
+    // Built aside, as it may turn out to be no answer; a buffer longer than
+    // the whole list gives the same bytes as one just long enough.
+    std::vector<std::string> entries = KeyEntries(*found, false);
+    size_t whole = 2;
+    for (const std::string& entry : entries) whole += entry.size() + 1;
+    DWORD room = (DWORD)std::min<size_t>(size, whole);
+    std::string list(room, '\0');
+    DWORD n = WriteList(entries, list.data(), room);
     if (list[0]) {
       std::memcpy(buffer, list.data(), n);
       buffer[n] = 0;
