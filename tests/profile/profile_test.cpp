@@ -172,6 +172,17 @@ TEST_CASE("writes give the platform's bytes") {
   }
 }
 
+TEST_CASE("a UTF-16 file is read, and rewritten in UTF-16") {
+  std::string path = NewPath();
+  Put(path, B("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"));
+  char value[8];
+  CHECK_EQ(GetPrivateProfileStringA("S", "k", "d", value, sizeof value, path.c_str()), 1);
+  CHECK(std::strcmp(value, "v") == 0);
+  CHECK(WritePrivateProfileStringA("S", "k", "w", path.c_str()));
+  CHECK_BYTES(Contents(path), B("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0w\0\r\0\n\0"), "the rewrite");
+  DeleteFileA(path.c_str());
+}
+
 // ---- writes that change nothing
 
 struct UntouchedCase {
