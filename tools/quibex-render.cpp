@@ -102,6 +102,16 @@ bool ParsePlaylist(const char* text, Options* o) {
   return true;
 }
 
+bool IsValueFlag(const std::string& flag) {
+  static const char* const kFlags[] = {
+      "--desktop", "--size",     "--effect",   "--playlist",      "--frames",   "--switch-every",
+      "--seed",    "--dynamic",  "--out",      "--out-from",      "--frame-ms", "--write-desktop",
+      "--snapshot", "--animation"};
+  for (const char* f : kFlags)
+    if (flag == f) return true;
+  return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
@@ -115,7 +125,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->preview = 1, takes_value = false;
     } else if (flag == "--hashes") {
       o->hashes = true, takes_value = false;
-    } else if (!value) {
+    } else if (!value && IsValueFlag(flag)) {
       ok = false;
     } else if (flag == "--desktop") {
       o->desktop = value;
