@@ -44,11 +44,14 @@ int CreateSaverState(HWND window) {
   state->work_dc = CaptureSurface(window_dc, width, height, &state->work_bitmap);
   ReleaseDC(window, window_dc);
 
+  // Out-of-range settings from a hand-edited file wrap to an interval as
+  // a 32-bit unsigned value would, without overflowing on the way.
   SaverSettings* settings = &state->settings;
-  state->frame_timer_id =
-      (uint32_t)SetTimer(window, kFrameTimerId, 1755 - 250 * settings->speed, SaverTimerProc);
+  UINT frame_interval = (UINT)(1755 - 250 * (int64_t)settings->speed);
+  UINT switch_interval = (UINT)(4000 * (int64_t)settings->change + 500);
+  state->frame_timer_id = (uint32_t)SetTimer(window, kFrameTimerId, frame_interval, SaverTimerProc);
   state->switch_timer_id =
-      (uint32_t)SetTimer(window, kSwitchTimerId, 4000 * settings->change + 500, SaverTimerProc);
+      (uint32_t)SetTimer(window, kSwitchTimerId, switch_interval, SaverTimerProc);
 
   state->frame_count = 0;
   LoadPlaylist(&g_playlist);

@@ -300,6 +300,63 @@ TEST_F(Lifecycle, MissingEntryDrawsNothingWritesNoNameAndCountsFrames) {
   EXPECT_EQ(DifferenceFromDesktop(g_window), "");
 }
 
+TEST_F(Lifecycle, CaptureHoldsTheDesktopAndInPreviewTheShrunkScreen) {
+  // A screen larger than the 160 x 120 corner, so that the shrink reduces.
+  const int width = 200, height = 150;
+  for (int preview = 0; preview <= 1; ++preview) {
+    SCOPED_TRACE(preview ? "preview" : "full screen");
+    SetUp();
+    ASSERT_TRUE(WinapiSetScreenSize(width, height));
+    WinapiSetCommandLine(preview ? "quibex.scr /p 1234" : "quibex.scr /s");
+    Settings(0, 15, {"Black"});
+    HWND window = CreateWindowExA(0, "LifecycleSaver", "Screen Saver", WS_POPUP | WS_VISIBLE, 0,
+                                  0, width, height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SaverState* state = SaverStateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->snapshot.screen_width, width);
+    EXPECT_EQ(state->snapshot.screen_height, height);
+    // What the shrunk corner should hold: the whole screen through the
+    // same default-mode StretchBlt, on a surface of the screen's own kind.
+    HDC screen = GetDC(nullptr);
+    HDC shrunk = CreateCompatibleDC(screen);
+    HBITMAP shrunk_bitmap = CreateCompatibleBitmap(screen, 160, 120);
+    SelectObject(shrunk, shrunk_bitmap);
+    StretchBlt(shrunk, 0, 0, 160, 120, screen, 0, 0, width, height, SRCCOPY);
+    std::vector<DWORD> desktop((size_t)width * height);
+    WinapiDrawSampleDesktop(desktop.data(), width, height, width);
+    struct Surface {
+      const char* name;
+      HDC dc;
+      bool has_corner;
+    };
+    for (Surface s : {Surface{"snapshot_dc", state->snapshot_dc, preview == 1},
+                      Surface{"work_dc", state->work_dc, false}}) {
+      std::string where;
+      for (int y = 0; y < height && where.empty(); ++y)
+        for (int x = 0; x < width && where.empty(); ++x) {
+          bool corner = s.has_corner && x < 160 && y < 120;
+          COLORREF got = GetPixel(s.dc, x, y);
+          COLORREF want = corner ? GetPixel(shrunk, x, y)
+                                 : RGB(desktop[(size_t)y * width + x] >> 16,
+                                       desktop[(size_t)y * width + x] >> 8,
+                                       desktop[(size_t)y * width + x]);
+          if (got != want) {
+            char text[96];
+            std::snprintf(text, sizeof text, "(%d, %d) is 0x%06X, want 0x%06X%s", x, y,
+                          (unsigned)got, (unsigned)want, corner ? " (shrunk screen)" : "");
+            where = text;
+          }
+        }
+      EXPECT_EQ(where, "") << s.name;
+    }
+    DeleteDC(shrunk);
+    DeleteObject(shrunk_bitmap);
+    ReleaseDC(nullptr, screen);
+    TearDown();
+  }
+}
+
 TEST_F(Lifecycle, FailedAllocationEndsTheLoopWithMinusOne) {
   Settings(7, 0, {"Black"});
   WinapiFailNextAllocations(1);
