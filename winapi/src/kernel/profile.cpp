@@ -45,10 +45,10 @@ Key* FindKey(Section& section, const char* name) {
 
 bool IsComment(const Key& key) { return !key.name.empty() && key.name[0] == ';'; }
 
-// One text into `size` bytes (size >= 1): a value quoted with ' or " at both ends loses
-// its quotes, but the closing quote is only dropped when the buffer held
-// nearly all of it, so "quoted" into 7 bytes gives "quote". Returns the
-// length copied.
+// One text into `size` bytes (size >= 1). A value quoted with ' or " at
+// both ends loses its quotes, but the closing one is only dropped when the
+// buffer held nearly all of it, so "quoted" into 7 bytes gives "quote".
+// Returns the length copied.
 DWORD CopyEntry(const char* value, LPSTR buffer, DWORD size) {
   char quote = 0;
   size_t length = std::strlen(value);
