@@ -26,7 +26,7 @@ enum class Merge { And, Or, Pick };
 // and when the mapping changes pace only now and then (a stretch by a few
 // per cent), the same as runs, each copying consecutive source pixels,
 // repeating one, or merging one group.
-enum class RowShape { Copy, Gather, Pairs, Merge, Runs };
+enum class RowShape { Copy, Gather, Halve, Pairs, Merge, Runs };
 enum class RunKind : uint8_t { Copy, Repeat, Merge };
 struct Run {
   int dst, src, len;  // Merge: one destination pixel from `len` source pixels
@@ -55,8 +55,13 @@ const uint32_t* MergeRows(const Plan& p, const SourceSpan& span) {
     return RowOf(*p.src, row) + p.col0;
   }
   uint32_t* acc = Scratch(ScratchUse::StretchRows, n);
-  std::memcpy(acc, RowOf(*p.src, span.first) + p.col0, (size_t)n * 4);
-  for (int r = 1; r < span.count; ++r) {
+  const uint32_t* r0 = RowOf(*p.src, span.first) + p.col0;
+  const uint32_t* r1 = RowOf(*p.src, span.first + 1) + p.col0;
+  if (p.merge == Merge::And)
+    MapRows(acc, r0, r1, n, [](auto a, auto b) { return a & b; });
+  else
+    MapRows(acc, r0, r1, n, [](auto a, auto b) { return a | b; });
+  for (int r = 2; r < span.count; ++r) {
     const uint32_t* s = RowOf(*p.src, span.first + r) + p.col0;
     if (p.merge == Merge::And)
       MapRow(acc, s, n, 0, [](auto a, auto b, auto) { return a & b; });
@@ -79,6 +84,15 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
         out[i] = a, out[i + 1] = b, out[i + 2] = c, out[i + 3] = d;
       }
       for (; i < n; ++i) out[i] = row[first[i]];
+      return;
+    }
+    case RowShape::Halve: {
+      // Exactly two source pixels per destination pixel, in order.
+      const uint32_t* s = row + first[0];
+      if (p.merge == Merge::And)
+        MapPairs(out, s, n, [](auto a, auto b) { return a & b; });
+      else
+        MapPairs(out, s, n, [](auto a, auto b) { return a | b; });
       return;
     }
     case RowShape::Pairs: {
@@ -170,15 +184,20 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
   int* count = first + n;
   bool pick_last = p.merge == Merge::Pick && src_w > 0;
   int most = 1;
-  bool in_order = true;
+  bool in_order = true, halves = true;
   for (int i = 0; i < n; ++i) {
     const SourceSpan& s = x.spans[i];
     first[i] = s.first - p.col0 + (pick_last ? s.count - 1 : 0);
     count[i] = p.merge == Merge::Pick ? 1 : s.count;
     most = std::max(most, count[i]);
     in_order &= first[i] == first[0] + i;
+    halves &= count[i] == 2 && first[i] == first[0] + 2 * i;
   }
-  p.shape = most > 2 ? RowShape::Merge : most == 2 ? RowShape::Pairs : in_order ? RowShape::Copy : RowShape::Gather;
+  p.shape = halves       ? RowShape::Halve
+            : most > 2   ? RowShape::Merge
+            : most == 2  ? RowShape::Pairs
+            : in_order   ? RowShape::Copy
+                         : RowShape::Gather;
   p.first = first;
   p.count = count;
   if (p.shape != RowShape::Copy) {

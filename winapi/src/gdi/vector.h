@@ -39,4 +39,28 @@ inline void MapRow(uint32_t* dst, const uint32_t* src, int n, uint32_t pattern, 
   }
 }
 
+// out[i] = f(a[i], b[i]).
+template <class F>
+inline void MapRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, F f) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Pixels4 x = f(Load4(a + i), Load4(b + i)), y = f(Load4(a + i + 4), Load4(b + i + 4));
+    Store4(out + i, x), Store4(out + i + 4, y);
+  }
+  for (; i < n; ++i) out[i] = f(a[i], b[i]);
+}
+
+// out[i] = f(src[2i], src[2i + 1]) for a formula f written once for single
+// pixels and for Pixels4.
+template <class F>
+inline void MapPairs(uint32_t* out, const uint32_t* src, int n, F f) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels4 a = Load4(src + 2 * i), b = Load4(src + 2 * i + 4);
+    Pixels4 even = {a[0], a[2], b[0], b[2]}, odd = {a[1], a[3], b[1], b[3]};
+    Store4(out + i, f(even, odd));
+  }
+  for (; i < n; ++i) out[i] = f(src[2 * i], src[2 * i + 1]);
+}
+
 }  // namespace winapi::gdi
