@@ -36,7 +36,8 @@ struct Run {
 struct Plan {
   const Surface* src;
   Merge merge;
-  bool pick_last_row;  // COLORONCOLOR keeps the first source row by index
+  bool pick_last_row;  // COLORONCOLOR keeps a group's first row by index: its
+                       // last by coordinates when the source height is negative
   int col0, col1;      // the source columns any span reaches
   int width;
   RowShape shape;
