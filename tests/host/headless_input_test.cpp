@@ -59,7 +59,18 @@ class HostInput : public ::testing::Test {
     g_input = input;
     SetTimer(nullptr, 0, 3000, InjectInput);
     WinapiQuitAt(GetTickCount() + 10000, kStillRunning);
-    return RunHostMode(request);
+    int value = RunHostMode(request);
+    // One run per process in the program: the next run here starts fresh,
+    // without the window that the time limit left and its quit message.
+    if (IsWindow(g_host.saver_window)) DestroyWindow(g_host.saver_window);
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassA("WindowsScreenSaverClass", g_host.instance);
+    HINSTANCE instance = g_host.instance;
+    std::memset(&g_host, 0, sizeof g_host);
+    g_host.instance = instance;
+    return value;
   }
 };
 
@@ -89,7 +100,6 @@ TEST_F(HostInput, PreviewIgnoresInputAndEndsWithItsParent) {
   for (const Input& input : ignored) {
     EXPECT_EQ(RunWith({kModePreview, (uint32_t)g_parent}, input), kStillRunning);
     EXPECT_TRUE(IsWindow((HWND)g_parent));
-    std::memset(&g_host, 0, sizeof g_host);
   }
   EXPECT_EQ(RunWith({kModePreview, (uint32_t)g_parent}, {Input::kDestroyParent, 0, 0}), 0);
 }
