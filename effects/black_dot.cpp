@@ -1,4 +1,32 @@
+// "Black" blanks the window every frame. "Dot" rebuilds the desktop on a
+// black window from small squares at random places, and blanks it again
+// every 256 frames; it relies on the window keeping its pixels between
+// frames.
 #include "effects/effects.h"
 
-int32_t DrawBlack(HWND, HDC, SaverState*) { return 1; }
-int32_t DrawDot(HWND, HDC, SaverState*) { return 1; }
+int32_t DrawBlack(HWND, HDC dc, SaverState* state) {
+  PatBlt(dc, 0, 0, state->snapshot.screen_width, state->snapshot.screen_height, BLACKNESS);
+  return 1;
+}
+
+int32_t DrawDot(HWND, HDC dc, SaverState* state) {
+  const int32_t w = state->snapshot.screen_width;
+  const int32_t h = state->snapshot.screen_height;
+
+  if (state->scratch.started == 0) {
+    PatBlt(dc, 0, 0, w, h, BLACKNESS);
+    state->scratch.started = 1;
+  }
+  if ((state->frame_count & 255) == 0) PatBlt(dc, 0, 0, w, h, BLACKNESS);
+
+  // No place to put a square in an empty drawing area.
+  if (w <= 0 || h <= 0) return 1;
+  const int32_t dot_count = 10 * state->settings.dynamic + 1;
+  for (int32_t i = 0; i < dot_count; ++i) {
+    int32_t x = NextRandom() % w;
+    int32_t y = NextRandom() % h;
+    int32_t size = (NextRandom() & 7) + 1;
+    BitBlt(dc, x, y, size, size, state->snapshot_dc, x, y, SRCCOPY);
+  }
+  return 1;
+}
