@@ -1,0 +1,256 @@
+// Starts "quibex.scr /c" on the real platform and drives its settings
+// dialog from outside, as a user's clicks would: finds dialog 2003, looks
+// at its controls, presses Add (answering dialog 104), Up, Down and
+// Delete, and OK; then the settings file holds what the platform's profile
+// writer makes of it. Escape leaves the file as it was. (Windows build.)
+//
+//   wine_configure_test PATH\quibex.scr
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "common/check.h"
+#include "res/resource.h"
+
+namespace {
+
+const char* g_scr = "quibex.scr";
+
+// "QUIBEX - ｽｸﾘｰﾝｾｰﾊﾞｰ設定" and "ｽｸﾘｰﾝｾｰﾊﾞｰの追加".
+const wchar_t kConfigureCaption[] =
+    L"QUIBEX - \xFF7D\xFF78\xFF98\xFF70\xFF9D\xFF7E\xFF70\xFF8A\xFF9E\xFF70\x8A2D\x5B9A";
+const wchar_t kAddCaption[] =
+    L"\xFF7D\xFF78\xFF98\xFF70\xFF9D\xFF7E\xFF70\xFF8A\xFF9E\xFF70\x306E\x8FFD\x52A0";
+
+std::string SettingsFile() {
+  char dir[MAX_PATH];
+  GetWindowsDirectoryA(dir, sizeof dir);
+  return std::string(dir) + "\\quibex.ini";
+}
+
+std::string ReadBytes(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "(no file)";
+  std::string bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const char* bytes) {
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes, 1, std::strlen(bytes), f);
+  std::fclose(f);
+}
+
+struct Run {
+  PROCESS_INFORMATION process;
+  bool started;
+};
+
+Run Start(const char* arguments) {
+  char line[512];
+  std::snprintf(line, sizeof line, "\"%s\" %s", g_scr, arguments);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  Run run = {};
+  run.started = CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &run.process) != 0;
+  return run;
+}
+
+struct Search {
+  DWORD process_id;
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK FindByCaption(HWND window, LPARAM param) {
+  Search* s = (Search*)param;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t title[128] = {};
+  GetWindowTextW(window, title, 128);
+  if (pid == s->process_id && IsWindowVisible(window) && std::wcscmp(title, s->caption) == 0) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Waits for a visible window of the process with that caption.
+HWND WaitForDialog(const Run& run, const wchar_t* caption, DWORD ms) {
+  Search s = {run.process.dwProcessId, caption, nullptr};
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+    EnumWindows(FindByCaption, (LPARAM)&s);
+    if (s.found || WaitForSingleObject(run.process.hProcess, 50) == WAIT_OBJECT_0) break;
+  }
+  return s.found;
+}
+
+bool WaitUntilGone(HWND window, DWORD ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(50))
+    if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+  return false;
+}
+
+int WaitForExit(const Run& run, DWORD ms) {
+  DWORD code = 1000;  // still running: never a dialog's value
+  if (WaitForSingleObject(run.process.hProcess, ms) == WAIT_OBJECT_0)
+    GetExitCodeProcess(run.process.hProcess, &code);
+  else
+    TerminateProcess(run.process.hProcess, 1000);
+  CloseHandle(run.process.hProcess);
+  CloseHandle(run.process.hThread);
+  return (int)code;
+}
+
+// The rows are read in UTF-16: the platform passes a list box's texts to
+// another process in the list's own form. Effect names are ASCII.
+std::string Rows(HWND dialog) {
+  std::string rows;
+  int count = (int)SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    SendDlgItemMessageW(dialog, IDC_PLAY_ORDER, LB_GETTEXT, i, (LPARAM)text);
+    rows += i ? "|" : "";
+    for (const wchar_t* c = text; *c; ++c) rows += (char)*c;
+  }
+  char selected[16];
+  std::snprintf(selected, sizeof selected, " @%d",
+                (int)SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCURSEL, 0, 0));
+  return rows + selected;
+}
+
+// A button press as its click reports it, waited for.
+void Press(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+const char kStartFile[] =
+    "[OPTION]\r\nSPEED=3\r\nDYNAMIC=12\r\nCHANGE=7\r\nSOUND_STARTUP=C:\\start.wav\r\n"
+    "[LIST]\r\n000=0\r\n001=11\r\n002=14\r\nLISTNUM=3\r\n";
+
+}  // namespace
+
+TEST_CASE("/c: the dialog's controls, Add, Up, Down and Delete, then OK writes the file") {
+  std::string path = SettingsFile();
+  WriteBytes(path, kStartFile);
+  Run run = Start("/c");
+  CHECK(run.started);
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (!dialog) {
+    WaitForExit(run, 0);
+    return;
+  }
+  struct Control {
+    int id;
+    const char* class_name;
+    const wchar_t* text;
+  } controls[] = {
+      {IDC_SPEED, "msctls_trackbar32", L""},
+      {IDC_PLAY_ORDER, "ListBox", L""},
+      {IDC_UP, "Button", L"\x4E0A\x3078(&U)"},
+      {IDC_ADD, "Button", L"\x8FFD\x52A0(&I)..."},
+      {IDC_SOUND_STARTUP, "Edit", L"C:\\start.wav"},
+      {IDC_SOUND_CHANGE, "Edit", L"NO"},
+      {IDC_INFORMATION, "Button", L"\x60C5\x5831(&V)..."},
+      {IDOK, "Button", L"OK"},
+  };
+  for (const Control& c : controls) {
+    HWND control = GetDlgItem(dialog, c.id);
+    char class_name[64] = {};
+    wchar_t text[64] = {};
+    GetClassNameA(control, class_name, sizeof class_name);
+    // Sent, not GetWindowTextW: for another process's window that reads
+    // only the caption it was created with.
+    SendMessageW(control, WM_GETTEXT, 64, (LPARAM)text);
+    CHECK_MSG(lstrcmpiA(class_name, c.class_name) == 0, "control %d: class %s", c.id, class_name);
+    CHECK_MSG(std::wcscmp(text, c.text) == 0, "control %d: text differs", c.id);
+  }
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_SPEED, TBM_GETPOS, 0, 0), 3);
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_DYNAMIC, TBM_GETPOS, 0, 0), 7);
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_CHANGE, TBM_GETPOS, 0, 0), 7);
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_CHANGE, TBM_GETRANGEMAX, 0, 0), 15);
+  CHECK(Rows(dialog) == "Virus|Snow|Dot @0");
+
+  // Add before row 1: dialog 104 is modal, so the press is posted.
+  SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_SETCURSEL, 1, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ADD, BN_CLICKED), 0);
+  HWND add = WaitForDialog(run, kAddCaption, 10000);
+  CHECK_MSG(add != nullptr, "no dialog 104");
+  if (add) {
+    CHECK_EQ(SendDlgItemMessageA(add, IDC_EFFECT_LIST, LB_GETCOUNT, 0, 0), 16);
+    CHECK_EQ(SendDlgItemMessageA(add, IDC_EFFECT_LIST, LB_GETCURSEL, 0, 0), 0);
+    SendDlgItemMessageA(add, IDC_EFFECT_LIST, LB_SETCURSEL, 4, 0);
+    PostMessageA(add, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    CHECK(WaitUntilGone(add, 10000));
+  }
+  struct Step {
+    int button;
+    const char* rows;
+  } steps[] = {
+      {0, "Virus|Hot|Snow|Dot @2"},
+      {IDC_UP, "Virus|Snow|Hot|Dot @1"},
+      {IDC_DOWN, "Virus|Hot|Snow|Dot @2"},
+      {IDC_DOWN, "Virus|Hot|Dot|Snow @3"},
+      {IDC_DOWN, "Virus|Hot|Dot|Snow @3"},
+      {IDC_DELETE, "Virus|Hot|Dot @2"},
+      {IDC_DELETE, "Virus|Hot @1"},
+  };
+  for (const Step& s : steps) {
+    if (s.button) Press(dialog, s.button);
+    std::string rows = Rows(dialog);
+    CHECK_MSG(rows == s.rows, "after %d: [%s], expected [%s]", s.button, rows.c_str(), s.rows);
+  }
+  SendDlgItemMessageA(dialog, IDC_SPEED, TBM_SETPOS, TRUE, 5);
+  SetDlgItemTextA(dialog, IDC_SOUND_EXIT, "C:\\end.wav");
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  // Existing keys keep their places; 002 stays behind, beyond LISTNUM.
+  const char* expected =
+      "[OPTION]\r\nSPEED=5\r\nDYNAMIC=7\r\nCHANGE=7\r\nSOUND_STARTUP=C:\\start.wav\r\n"
+      "SOUND_CHANGE=NO\r\nSOUND_EXIT=C:\\end.wav\r\n[LIST]\r\n000=0\r\n001=4\r\n002=14\r\n"
+      "LISTNUM=2\r\n";
+  std::string bytes = ReadBytes(path);
+  CHECK_MSG(bytes == expected, "file [%s]", bytes.c_str());
+}
+
+TEST_CASE("/c, then Escape: the dialog ends with 0 and the file is untouched") {
+  std::string path = SettingsFile();
+  WriteBytes(path, kStartFile);
+  WIN32_FILE_ATTRIBUTE_DATA before = {}, after = {};
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
+  Run run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK(dialog != nullptr);
+  if (dialog) {
+    Press(dialog, IDC_DELETE);
+    // The key as the focused control receives it; the dialog's loop turns
+    // it into Cancel.
+    DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(thread, &gui);
+    HWND focus = gui.hwndFocus ? gui.hwndFocus : dialog;
+    PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 0);
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after);
+  CHECK(ReadBytes(path) == kStartFile);
+  CHECK(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0);
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_scr = argv[1];
+  return check::run(argc > 2 ? argc - 1 : 1, argv + (argc > 2 ? 1 : 0));
+}

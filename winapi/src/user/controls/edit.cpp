@@ -1,0 +1,41 @@
+// Single-line edit boxes. The text is the window text; the display edits it
+// and reports each change.
+#include "user/controls/controls.h"
+#include "user/dialog.h"
+
+namespace winapi::controls {
+
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCCREATE:
+      AddControl(window, Kind::kEdit);
+      break;
+    case WM_NCDESTROY:
+      RemoveControl(window);
+      break;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(window, message, wparam, lparam);
+      dialog::ControlChanged(window);
+      return r;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case EM_LIMITTEXT: {
+      Control* c = ControlOf(window);
+      if (c) c->text_limit = wparam ? (size_t)wparam : 0x7FFFFFFE;
+      return 0;
+    }
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void UserEditsText(HWND edit, const std::string& text) {
+  Control* c = ControlOf(edit);
+  if (!c || c->kind != Kind::kEdit) return;
+  std::string kept = text.substr(0, c->text_limit);
+  // Straight to the stored text: the display already shows it.
+  DefWindowProcA(edit, WM_SETTEXT, 0, (LPARAM)kept.c_str());
+  NotifyParent(edit, EN_CHANGE);
+}
+
+}  // namespace winapi::controls
