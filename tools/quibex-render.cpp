@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "render/image.h"
 #include "render/render_setup.h"
@@ -42,6 +45,8 @@ const char kUsage[] =
     "  --frame-ms MS        each animation frame's duration (default 50)\n"
     "  --write-desktop FILE write the desktop picture the frames start from as a BMP\n"
     "  --snapshot FILE      the system snapshot from a file (see saver/snapshot_file.cpp)\n"
+    "  --time               time each frame from --out-from on (the earlier ones warm up)\n"
+    "                       and print \"time MEDIAN_MS FRAMES\": the median frame's cost\n"
     "Without --snapshot the system snapshot is zero but for the screen size; with it,\n"
     "the screen size is still the drawing area.\n";
 
@@ -63,6 +68,7 @@ struct Options {
   int frame_ms = 50;
   const char* write_desktop = nullptr;
   const char* snapshot = nullptr;
+  bool time = false;
 };
 
 bool ParseInt(const char* text, long long low, long long high, long long* value) {
@@ -125,6 +131,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->preview = 1, takes_value = false;
     } else if (flag == "--hashes") {
       o->hashes = true, takes_value = false;
+    } else if (flag == "--time") {
+      o->time = true, takes_value = false;
     } else if (!value && IsValueFlag(flag)) {
       ok = false;
     } else if (flag == "--desktop") {
@@ -168,7 +176,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     }
     if (takes_value) ++i;
   }
-  if (!o->out && !o->hashes && !o->animation && !o->write_desktop) {
+  if (!o->out && !o->hashes && !o->animation && !o->write_desktop && !o->time) {
     std::fprintf(stderr, "quibex-render: nothing to write (--out, --hashes%s or --write-desktop)\n",
 #ifndef _WIN32
                  ", --animation"
@@ -240,10 +248,24 @@ int main(int argc, char** argv) {
   AnimationWriter* animation = o.animation ? BeginAnimation(o.width, o.height) : nullptr;
 #endif
   std::string frame_path;
+  // Frame costs in milliseconds, kept aside before the first frame so that
+  // timing allocates nothing between frames.
+  std::vector<double> frame_ms;
+  if (o.time) frame_ms.reserve(o.frames > o.out_from ? o.frames - o.out_from : 0);
   for (int frame = 0; frame < o.frames && status == 0; ++frame) {
     if (o.switch_every > 0 && frame > 0 && frame % o.switch_every == 0) SwitchEffect(setup.state);
+    auto start = std::chrono::steady_clock::now();
     DrawFrame(nullptr, setup.window_dc, setup.state);
-    const uint32_t* pixels = ReadWindow(&setup);
+#ifdef _WIN32
+    GdiFlush();
+#endif
+    if (o.time && frame >= o.out_from)
+      frame_ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    // Only a frame that is written out is read back, so that timed frames
+    // find the caches as drawing left them.
+    bool written = o.hashes || (o.out && frame >= o.out_from) || o.animation;
+    const uint32_t* pixels = written ? ReadWindow(&setup) : nullptr;
     if (o.hashes)
       std::printf("%d %016" PRIx64 "\n", frame, HashRgb(pixels, o.width, o.height, o.width));
     if (o.out && frame >= o.out_from) {
@@ -268,6 +290,12 @@ int main(int argc, char** argv) {
     status = 1;
   }
 #endif
+  if (o.time && !frame_ms.empty()) {
+    std::sort(frame_ms.begin(), frame_ms.end());
+    size_t n = frame_ms.size();
+    double median = n % 2 ? frame_ms[n / 2] : (frame_ms[n / 2 - 1] + frame_ms[n / 2]) / 2;
+    std::printf("time %.4f %d\n", median, (int)n);
+  }
   std::fflush(stdout);
   EndRender(&setup);
   return status;

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The benchmark's summary: one line per case, "CASE  MS ms  RATIO x limit",
+and the results table of bench/README.md, rewritten between its markers.
+
+    report.py NATIVE_JSON WINE_TXT|none README
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+BEGIN, END = "<!-- results: written by make bench -->", "<!-- end of results -->"
+PRIMITIVES = ("bitblt_", "patblt_", "stretch_")
+
+
+def medians(path):
+    with open(path) as f:
+        data = json.load(f)
+    found = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].split("/iterations:")[0]
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        found[name] = (b["real_time"] * scale, b)
+    return data["context"], found
+
+
+def machine(context):
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    caches = ", ".join(
+        "L%d%s %d KiB" % (c["level"], "d" if c["type"] == "Data" else "", c["size"] // 1024)
+        for c in context.get("caches", []) if c["type"] in ("Data", "Unified"))
+    try:
+        wine = subprocess.run(["wine", "--version"], capture_output=True, text=True, timeout=30).stdout.strip()
+    except (OSError, subprocess.SubprocessError):
+        wine = "Wine"
+    return "%s, %d cores (%s); %s; measured %s" % (
+        model, context.get("num_cpus", os.cpu_count()), caches, wine or "Wine", context.get("date", "?"))
+
+
+def main():
+    native_json, wine_txt, readme = sys.argv[1:4]
+    context, found = medians(native_json)
+    wine = {}
+    if wine_txt != "none" and os.path.exists(wine_txt):
+        with open(wine_txt) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2 and parts[1] != "nan":
+                    wine[parts[0]] = float(parts[1])
+
+    rows, lines = [], []
+    for name, (ms, run) in found.items():
+        if name.startswith("limit/"):
+            continue
+        limit = found.get("limit/" + name)
+        if not limit:
+            continue
+        limit_ms, limit_run = limit
+        ratio = ms / limit_ms if limit_ms > 0 else float("inf")
+        primitive = name.startswith(PRIMITIVES)
+        bar = 1.3 if primitive else 1.5
+        moved = limit_run.get("read_MB", 0) + limit_run.get("written_MB", 0)
+        w = wine.get(name)
+        faster = w / ms if w and ms > 0 else None
+        over = []
+        if ratio > bar:
+            over.append("over %.1f x limit" % bar)
+        if faster is not None and faster < 1:
+            over.append("slower than Wine")
+        rows.append((name, ms, limit_ms, ratio, moved, w, faster, over))
+        lines.append("%-34s %9.3f ms  %6.2f x limit" % (name, ms, ratio))
+
+    table = ["Machine: " + machine(context) + ".", "",
+             "| case | ms | limit ms | x limit | MB moved | Wine ms | x faster than Wine | bar |",
+             "|---|---:|---:|---:|---:|---:|---:|---|"]
+    for name, ms, limit_ms, ratio, moved, w, faster, over in rows:
+        table.append("| %s | %.3f | %.3f | %.2f | %.2f | %s | %s | %s |" % (
+            name, ms, limit_ms, ratio, moved, "%.3f" % w if w else "-",
+            "%.2f" % faster if faster else "-", "; ".join(over) if over else "met"))
+
+    with open(readme) as f:
+        text = f.read()
+    block = BEGIN + "\n" + "\n".join(table) + "\n" + END
+    if BEGIN in text and END in text:
+        text = re.sub(re.escape(BEGIN) + ".*?" + re.escape(END), lambda _: block, text, flags=re.S)
+    else:
+        text = text.rstrip("\n") + "\n\n" + block + "\n"
+    with open(readme, "w") as f:
+        f.write(text)
+
+    missed = [r for r in rows if r[7]]
+    print("\n%d cases, %d over a bar; table in %s" % (len(rows), len(missed), readme))
+    for line in lines:
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
