@@ -1,6 +1,9 @@
 // Process entry: read the command line, run exactly one mode, end the
 // process with that mode's value. Everything runs under a fault guard.
 #include "host/host.h"
+#ifndef _WIN32
+#include "host/xscreensaver.h"
+#endif
 
 // A fault that nothing else handles is reported by the platform; then the
 // system is told that no saver runs any more, and the process ends.
@@ -31,6 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 }
 #else
 int main() {
+  ApplyXScreenSaverConventions();
   g_host.instance = GetModuleHandleA(nullptr);
   ExitProcess((UINT)HostMain());
 }

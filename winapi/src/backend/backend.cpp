@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backend/headless.h"
+#include "backend/x11.h"
 
 namespace winapi {
 namespace {
@@ -19,6 +20,7 @@ struct BackendEntry {
 // Each display backend adds its row here.
 const BackendEntry kBackends[] = {
     {"headless", CreateHeadlessBackend},
+    {"x11", CreateX11Backend},
 };
 
 std::unique_ptr<Backend> g_backend;
@@ -28,7 +30,13 @@ std::unique_ptr<Backend> MakeBackend() {
   const char* wanted = std::getenv("QUIBEX_BACKEND");
   if (wanted && *wanted) {
     for (const BackendEntry& entry : kBackends)
-      if (!std::strcmp(entry.name, wanted)) return entry.create();
+      if (!std::strcmp(entry.name, wanted)) {
+        // A display that cannot be reached leaves the headless one.
+        if (std::unique_ptr<Backend> backend = entry.create()) return backend;
+        std::fprintf(stderr, "winapi: display backend \"%s\" cannot start; using headless\n",
+                     wanted);
+        return CreateHeadlessBackend();
+      }
     std::fprintf(stderr, "winapi: no display backend \"%s\" in this build; using headless\n",
                  wanted);
   }

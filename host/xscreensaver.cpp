@@ -1,0 +1,114 @@
+// XScreenSaver's conventions on Linux (see xscreensaver.h).
+#ifndef _WIN32
+#include "host/xscreensaver.h"
+
+#include <winapi_ext_kernel.h>
+#include <winapi_ext_x11.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "host/host.h"
+
+namespace {
+
+std::vector<std::string> Words(const char* text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* p = text;; ++p) {
+    if (*p == '\0' || *p == ' ' || *p == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') return words;
+    } else {
+      word += *p;
+    }
+  }
+}
+
+int DigitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// An X window id: decimal, or hexadecimal after "0x"; 0 for anything else.
+uintptr_t WindowNumber(const char* text) {
+  if (!text) return 0;
+  int base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text += 2;
+  }
+  if (!*text) return 0;
+  uint64_t value = 0;
+  for (; *text; ++text) {
+    int digit = DigitValue(*text, base);
+    if (digit < 0) return 0;
+    value = value * (uint64_t)base + (uint64_t)digit;
+    if (value > 0xFFFFFFFFu) return 0;
+  }
+  return (uintptr_t)value;
+}
+
+bool IsWord(const std::string& word, const char* option) {
+  // XScreenSaver takes its options with one dash or two.
+  return word == option || word == std::string("-") + option;
+}
+
+uintptr_t RootWindow() { return (uintptr_t)WinapiX11RootWindow(); }
+
+bool CoversScreen(uintptr_t number) {
+  HWND window = (HWND)number;
+  RECT client;
+  return IsWindow(window) && GetClientRect(window, &client) &&
+         client.right >= GetSystemMetrics(SM_CXSCREEN) &&
+         client.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+}  // namespace
+
+std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSystem& system) {
+  std::vector<std::string> words = Words(arguments ? arguments : "");
+  const char* variable = system.xscreensaver_window;
+  bool has_variable = variable && *variable;
+  uintptr_t target = 0;
+  bool chosen = false;
+  for (size_t i = 0; i < words.size() && !chosen; ++i) {
+    if (IsWord(words[i], "-window-id")) {
+      target = i + 1 < words.size() ? WindowNumber(words[i + 1].c_str()) : 0;
+      chosen = true;
+    }
+  }
+  for (size_t i = 0; i < words.size() && !chosen; ++i) {
+    if (IsWord(words[i], "-root")) {
+      target = has_variable ? WindowNumber(variable) : system.root_window();
+      chosen = true;
+    }
+  }
+  if (!chosen && words.empty() && has_variable) {
+    target = WindowNumber(variable);
+    chosen = true;
+  }
+  if (!chosen) return std::string();
+  if (target == 0) return "/p 0";
+  bool full = system.covers_screen(target);
+  return std::string(full ? "-p " : "/p ") + std::to_string(target);
+}
+
+void ApplyXScreenSaverConventions() {
+  const char* display = std::getenv("DISPLAY");
+  const char* backend = std::getenv("QUIBEX_BACKEND");
+  if ((!backend || !*backend) && display && *display) setenv("QUIBEX_BACKEND", "x11", 1);
+
+  const char* line = GetCommandLineA();
+  const char* arguments = SkipProgramName(line);
+  XScreenSaverSystem system = {std::getenv("XSCREENSAVER_WINDOW"), RootWindow, CoversScreen};
+  std::string mapped = XScreenSaverArguments(arguments, system);
+  if (mapped.empty()) return;
+  std::string program(line, (size_t)(arguments - line));
+  while (!program.empty() && (unsigned char)program.back() <= 32) program.pop_back();
+  WinapiSetCommandLine((program + " " + mapped).c_str());
+}
+#endif

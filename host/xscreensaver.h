@@ -1,0 +1,33 @@
+// XScreenSaver's ways of starting a display program, turned into the
+// host's own arguments before the host reads its command line (Linux).
+//
+//   -root          draw into the window that XSCREENSAVER_WINDOW names (the
+//                  daemon's full-screen window, or the settings' preview),
+//                  else into the root window itself
+//   -window-id ID  draw into window ID (decimal, or hex after 0x)
+//   no arguments   with XSCREENSAVER_WINDOW set, as -root
+//
+// Each becomes the host's child-of-window mode: "-p NUMBER" for a window
+// that covers the screen (the saver as it runs full screen, with its
+// sounds, inside the daemon's window), "/p NUMBER" for a smaller one (the
+// miniature preview). The daemon owns input and locking, and ends the
+// program with SIGTERM, which the display backend turns into WM_CLOSE.
+// The options live in the settings file alone; no other argument is read.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct XScreenSaverSystem {
+  const char* xscreensaver_window;        // the variable's value, or null
+  uintptr_t (*root_window)();             // the root window's number
+  bool (*covers_screen)(uintptr_t number);
+};
+
+// The host's arguments for `arguments` (the text after the program's
+// name), or "" when they follow none of the conventions above. A window
+// number that cannot be read gives "/p 0", which the host refuses.
+std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSystem& system);
+
+// Picks the X display when there is one and no backend was chosen, then
+// replaces the command line's arguments by XScreenSaverArguments' answer.
+void ApplyXScreenSaverConventions();

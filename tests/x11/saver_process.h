@@ -1,0 +1,43 @@
+// The program under test as another process: its settings in a folder of
+// the test's own (XDG_CONFIG_HOME), its start with arguments and extra
+// variables, its end, and the processor time it used.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SaverSettingsFile {
+  int speed = 5;
+  int change = 15;           // 60.5 s: no switch during a test
+  std::vector<int> playlist = {10};  // Cragy Vsync: each frame moves the picture
+};
+
+class SaverProcess {
+ public:
+  ~SaverProcess();
+
+  // Writes the settings into a fresh folder and starts the program (named
+  // by QUIBEX_PROGRAM) with `arguments`, the X backend and silent audio.
+  bool Start(const SaverSettingsFile& settings, const std::vector<std::string>& arguments,
+             const std::vector<std::pair<std::string, std::string>>& variables = {});
+
+  bool Running();
+  // Waits at most `limit_ms`; the exit code, or -1000 when still running,
+  // -2000 - n when a signal n ended it.
+  int WaitForExit(int limit_ms);
+  void Signal(int signal);
+  // Processor time used so far, user and system, in clock ticks.
+  long CpuTicks();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool reaped_ = false;
+  int status_ = 0;
+  std::string folder_;
+};
+
+// Sleeps this many milliseconds.
+void SleepMs(int ms);

@@ -1,0 +1,86 @@
+// XScreenSaver's ways of naming a window, turned into the host's own
+// arguments; and the command line the host then reads.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "host/xscreensaver.h"
+#include "winapi_ext_kernel.h"
+
+namespace {
+
+constexpr uintptr_t kRoot = 0x1E3;
+constexpr uintptr_t kScreenSized = 0x400001;  // covers the screen; others do not
+
+uintptr_t Root() { return kRoot; }
+bool Covers(uintptr_t number) { return number == kScreenSized || number == kRoot; }
+
+struct Case {
+  const char* arguments;
+  const char* variable;  // XSCREENSAVER_WINDOW, or null
+  const char* expected;  // "" when the conventions do not apply
+};
+
+const Case kCases[] = {
+    // The program's own arguments are left to the host.
+    {"", nullptr, ""},
+    {"/s", nullptr, ""},
+    {"/p 1234", nullptr, ""},
+    {"-c", "0x400001", ""},
+    {"/s", "0x400001", ""},
+    // -window-id, hex or decimal, one dash or two; it beats -root.
+    {"-window-id 0x2a", nullptr, "/p 42"},
+    {"-window-id 0X2A", nullptr, "/p 42"},
+    {"--window-id 42", nullptr, "/p 42"},
+    {"-window-id 4194305", nullptr, "-p 4194305"},
+    {"-root -window-id 42", "0x400001", "/p 42"},
+    {"-window-id\t0x2a", nullptr, "/p 42"},
+    // A number that cannot be read names no window.
+    {"-window-id", nullptr, "/p 0"},
+    {"-window-id 12ab", nullptr, "/p 0"},
+    {"-window-id 0x", nullptr, "/p 0"},
+    {"-window-id 0x100000000", nullptr, "/p 0"},
+    {"-window-id -5", nullptr, "/p 0"},
+    // -root: the daemon's window when the variable names one, else the root.
+    {"-root", "0x400001", "-p 4194305"},
+    {"--root", "0x2a", "/p 42"},
+    {"-root", nullptr, "-p 483"},
+    {"-root", "", "-p 483"},
+    {"-root", "nonsense", "/p 0"},
+    // Started by the daemon with no arguments at all.
+    {"", "0x400001", "-p 4194305"},
+};
+
+TEST(XScreenSaverArgumentsTest, MapsEachConventionToTheHostsArguments) {
+  for (const Case& c : kCases) {
+    XScreenSaverSystem system = {c.variable, Root, Covers};
+    EXPECT_EQ(XScreenSaverArguments(c.arguments, system), c.expected)
+        << "arguments \"" << c.arguments << "\", XSCREENSAVER_WINDOW "
+        << (c.variable ? c.variable : "(unset)");
+  }
+}
+
+// Without a display the number names no window of this display, so the
+// miniature form is chosen; the program's name stays as it was.
+TEST(XScreenSaverArgumentsTest, RewritesOnlyTheArgumentsOfTheCommandLine) {
+  unsetenv("DISPLAY");
+  unsetenv("XSCREENSAVER_WINDOW");
+  setenv("QUIBEX_BACKEND", "headless", 1);
+  const struct {
+    const char* line;
+    const char* expected;
+  } lines[] = {
+      {"\\usr\\bin\\quibex -window-id 0x2a", "\\usr\\bin\\quibex /p 42"},
+      {"\"\\opt\\my savers\\quibex\" --window-id 42", "\"\\opt\\my savers\\quibex\" /p 42"},
+      {"\\usr\\bin\\quibex /s", "\\usr\\bin\\quibex /s"},
+  };
+  for (const auto& l : lines) {
+    WinapiSetCommandLine(l.line);
+    ApplyXScreenSaverConventions();
+    EXPECT_STREQ(GetCommandLineA(), l.expected) << "from " << l.line;
+  }
+  WinapiSetCommandLine(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The X11 backend's windows, desktop picture and cursor (see x11.h).
+#include "backend/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend/headless.h"
+#include "backend/x11_termination.h"
+#include "winapi_ext_x11.h"
+
+namespace winapi::x11 {
+namespace {
+
+constexpr long kInputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                              ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+constexpr long kOwnEvents = ExposureMask | StructureNotifyMask;
+
+// Resource ids have 29 bits.
+constexpr uintptr_t kMaxXid = 0x1FFFFFFF;
+
+}  // namespace
+
+X11Backend::X11Backend(const Connection& c) : c_(c) {
+  WatchTermination();
+  wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
+  wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
+  desktop_.Resize(c_.width, c_.height);
+  DrawSampleDesktop(&desktop_.surface);
+  Window root, child;
+  int root_x = 0, root_y = 0, x, y;
+  unsigned int state;
+  if (XQueryPointer(c_.display, c_.root, &root, &child, &root_x, &root_y, &x, &y, &state))
+    cursor_ = POINT{root_x, root_y};
+}
+
+X11Backend::~X11Backend() {
+  for (auto& native : natives_) {
+    native->presenter.reset();
+    if (native->owned && !native->gone) XDestroyWindow(c_.display, native->xwindow);
+  }
+  for (auto& [shape, cursor] : cursors_) XFreeCursor(c_.display, cursor);
+  CloseConnection(&c_);
+}
+
+NativeWindow* X11Backend::Find(Window xwindow) {
+  for (auto& native : natives_)
+    if (native->xwindow == xwindow && !native->gone) return native.get();
+  return nullptr;
+}
+
+bool X11Backend::InputWindowShown() const {
+  for (auto& native : natives_)
+    if (native->input && native->visible) return true;
+  return false;
+}
+
+// ---- the desktop
+
+void X11Backend::GrabDesktop() {
+  Picture grabbed;
+  if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
+      grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
+    desktop_ = std::move(grabbed);
+    desktop_.surface.bits = desktop_.pixels.data();
+    return;
+  }
+  desktop_.Resize(c_.width, c_.height);
+  DrawSampleDesktop(&desktop_.surface);
+}
+
+// The daemon's screenshot is of the whole screen; one of another size (the
+// screen changed since) is placed at the top left, black around it.
+void X11Backend::TakeScreenshot(Window foreign) {
+  if (desktop_from_screenshot_) return;
+  Pixmap pixmap = ScreenshotOf(c_, foreign);
+  Picture shot;
+  if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
+  desktop_.Resize(c_.width, c_.height);
+  int width = std::min(c_.width, shot.surface.width);
+  int height = std::min(c_.height, shot.surface.height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&desktop_.pixels[(size_t)y * c_.width], &shot.pixels[(size_t)y * shot.surface.width],
+                (size_t)width * 4);
+  desktop_from_screenshot_ = true;
+}
+
+// Read afresh while nothing of ours shows, so that it is the desktop as it
+// is when a window is made; once ours are up, the last reading stays.
+Surface* X11Backend::Screen() {
+  bool ours_shown = std::any_of(natives_.begin(), natives_.end(),
+                                [](const auto& n) { return n->visible && n->owned; });
+  if (!desktop_from_screenshot_ && !ours_shown) GrabDesktop();
+  return &desktop_.surface;
+}
+
+// ---- foreign windows
+
+void X11Backend::AddEventMask(Window window, long mask) {
+  XWindowAttributes attributes;
+  ErrorTrap trap(c_.display);
+  if (!XGetWindowAttributes(c_.display, window, &attributes) || trap.Failed()) return;
+  XSelectInput(c_.display, window, attributes.your_event_mask | mask);
+}
+
+bool X11Backend::ForeignWindowRect(uintptr_t number, RECT* screen_rect) {
+  auto it = foreign_.find(number);
+  if (it != foreign_.end()) {
+    *screen_rect = it->second;
+    return true;
+  }
+  if (number == 0 || number > kMaxXid) return false;
+  Window window = (Window)number, child;
+  XWindowAttributes attributes;
+  int x = 0, y = 0;
+  ErrorTrap trap(c_.display);
+  if (!XGetWindowAttributes(c_.display, window, &attributes) ||
+      !XTranslateCoordinates(c_.display, window, c_.root, 0, 0, &x, &y, &child) || trap.Failed())
+    return false;
+  // From now on its moves and its end come to us as events.
+  XSelectInput(c_.display, window, attributes.your_event_mask | StructureNotifyMask);
+  RECT rect = {x, y, x + attributes.width, y + attributes.height};
+  foreign_[number] = rect;
+  TakeScreenshot(window);
+  *screen_rect = rect;
+  return true;
+}
+
+// ---- native windows
+
+NativeWindow* X11Backend::CreateNativeWindow(const NativeWindowSpec& spec) {
+  auto native = std::make_unique<NativeWindow>();
+  NativeWindow* n = native.get();
+  n->window = spec.window;
+  n->parent = spec.parent;
+  n->foreign = spec.foreign;
+  n->rect = spec.rect;
+  int width = std::max<int>(1, spec.rect.right - spec.rect.left);
+  int height = std::max<int>(1, spec.rect.bottom - spec.rect.top);
+
+  XSetWindowAttributes attributes = {};
+  unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWBackPixel;
+  attributes.colormap = c_.colormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = BlackPixel(c_.display, c_.screen);
+  attributes.event_mask = kOwnEvents;
+  Window parent = c_.root;
+  if (spec.foreign) {
+    RECT host;
+    bool covers = ForeignWindowRect(spec.foreign, &host) && spec.rect.left <= 0 &&
+                  spec.rect.top <= 0 && spec.rect.right >= host.right - host.left &&
+                  spec.rect.bottom >= host.bottom - host.top;
+    if ((Window)spec.foreign == c_.root && covers) {
+      n->xwindow = c_.root;
+      n->owned = false;
+      AddEventMask(c_.root, ExposureMask);
+      natives_.push_back(std::move(native));
+      return n;
+    }
+    parent = (Window)spec.foreign;
+  } else if (spec.parent) {
+    parent = spec.parent->xwindow;
+  } else {
+    // Until the first frame, what was on the screen stays there.
+    mask = (mask & ~CWBackPixel) | CWBackPixmap | CWOverrideRedirect;
+    attributes.background_pixmap = None;
+    attributes.override_redirect = spec.topmost;
+    attributes.event_mask |= kInputEvents;
+    n->input = true;
+  }
+  ErrorTrap trap(c_.display);
+  n->xwindow = XCreateWindow(c_.display, parent, spec.rect.left, spec.rect.top, (unsigned)width,
+                             (unsigned)height, 0, c_.depth, InputOutput, c_.visual, mask,
+                             &attributes);
+  if (trap.Failed()) {
+    n->gone = true;
+  } else {
+    if (n->input && !spec.topmost) XSetWMProtocols(c_.display, n->xwindow, &wm_delete_, 1);
+    XDefineCursor(c_.display, n->xwindow, CursorFor(shape_));
+  }
+  natives_.push_back(std::move(native));
+  return n;
+}
+
+void X11Backend::ShowNativeWindow(NativeWindow* n, bool visible) {
+  if (n->visible == visible) return;
+  n->visible = visible;
+  if (n->gone) return;
+  if (!n->owned) {
+    // The desktop's own background comes back where our frames were.
+    if (!visible) XClearArea(c_.display, c_.root, 0, 0, 0, 0, True);
+  } else if (!visible) {
+    XUnmapWindow(c_.display, n->xwindow);
+  } else if (!n->parent && !n->foreign) {
+    XMapRaised(c_.display, n->xwindow);
+  } else {
+    XMapWindow(c_.display, n->xwindow);
+  }
+  XFlush(c_.display);
+}
+
+void X11Backend::RaiseNativeWindow(NativeWindow* n) {
+  if (n->owned && !n->gone) XRaiseWindow(c_.display, n->xwindow);
+  XFlush(c_.display);
+}
+
+void X11Backend::DestroyNativeWindow(NativeWindow* n) {
+  n->presenter.reset();
+  if (n->owned && !n->gone) XDestroyWindow(c_.display, n->xwindow);
+  if (!n->owned && n->visible) XClearArea(c_.display, c_.root, 0, 0, 0, 0, True);
+  for (auto& other : natives_)
+    if (other->parent == n) other->parent = nullptr;
+  natives_.erase(std::remove_if(natives_.begin(), natives_.end(),
+                                [n](const auto& other) { return other.get() == n; }),
+                 natives_.end());
+  XFlush(c_.display);
+}
+
+void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT& rect) {
+  if (n->gone) return;
+  n->shown = &surface;
+  if (!n->presenter) n->presenter = std::make_unique<Presenter>(c_);
+  n->presenter->Put(n->xwindow, surface, rect);
+}
+
+// ---- the cursor
+
+POINT X11Backend::CursorPos() {
+  // While a window of ours takes the pointer, its motion events keep the
+  // position; otherwise the server is asked.
+  if (!InputWindowShown()) {
+    Window root, child;
+    int root_x, root_y, x, y;
+    unsigned int state;
+    if (XQueryPointer(c_.display, c_.root, &root, &child, &root_x, &root_y, &x, &y, &state))
+      cursor_ = POINT{root_x, root_y};
+  }
+  return cursor_;
+}
+
+void X11Backend::MoveCursor(POINT pos) {
+  pos.x = std::clamp<LONG>(pos.x, 0, c_.width - 1);
+  pos.y = std::clamp<LONG>(pos.y, 0, c_.height - 1);
+  XWarpPointer(c_.display, None, c_.root, 0, 0, 0, 0, pos.x, pos.y);
+  XFlush(c_.display);
+  cursor_ = pos;
+}
+
+Cursor X11Backend::CursorFor(CursorShape shape) {
+  auto it = cursors_.find(shape);
+  if (it != cursors_.end()) return it->second;
+  Cursor cursor;
+  if (shape == kHidden) {
+    // A cursor whose one pixel is masked out.
+    char bit = 0;
+    Pixmap blank = XCreateBitmapFromData(c_.display, c_.root, &bit, 1, 1);
+    XColor black = {};
+    cursor = XCreatePixmapCursor(c_.display, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(c_.display, blank);
+  } else {
+    unsigned int glyph = shape == kIBeam ? XC_xterm
+                         : shape == kWait ? XC_watch
+                         : shape == kCross ? XC_crosshair
+                                           : XC_left_ptr;
+    cursor = XCreateFontCursor(c_.display, glyph);
+  }
+  cursors_[shape] = cursor;
+  return cursor;
+}
+
+void X11Backend::SetCursorShape(CursorShape shape) {
+  if (shape == shape_) return;
+  shape_ = shape;
+  Cursor cursor = CursorFor(shape);
+  for (auto& native : natives_)
+    if (native->owned && !native->gone) XDefineCursor(c_.display, native->xwindow, cursor);
+  XFlush(c_.display);
+}
+
+}  // namespace winapi::x11
+
+namespace winapi {
+
+std::unique_ptr<Backend> CreateX11Backend() {
+  x11::Connection c;
+  if (!x11::OpenConnection(&c)) return nullptr;
+  return std::make_unique<x11::X11Backend>(c);
+}
+
+}  // namespace winapi
+
+extern "C" DWORD_PTR WinapiX11RootWindow(void) {
+  auto* x11 = dynamic_cast<winapi::x11::X11Backend*>(&winapi::ActiveBackend());
+  return x11 ? (DWORD_PTR)x11->root() : 0;
+}

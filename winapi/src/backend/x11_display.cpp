@@ -1,0 +1,72 @@
+#include "backend/x11_display.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace winapi::x11 {
+namespace {
+
+unsigned long g_last_error_serial = 0;
+bool g_any_error = false;
+
+int RecordError(Display*, XErrorEvent* error) {
+  g_last_error_serial = error->serial;
+  g_any_error = true;
+  return 0;
+}
+
+bool HostIsLittleEndian() {
+  const uint16_t probe = 1;
+  return *reinterpret_cast<const uint8_t*>(&probe) == 1;
+}
+
+}  // namespace
+
+PixelLayout LayoutOf(const XImage* image, const Visual* visual) {
+  bool masked = image->red_mask || image->green_mask || image->blue_mask;
+  PixelLayout layout = {(uint32_t)(masked ? image->red_mask : visual->red_mask),
+                        (uint32_t)(masked ? image->green_mask : visual->green_mask),
+                        (uint32_t)(masked ? image->blue_mask : visual->blue_mask),
+                        image->bits_per_pixel, image->byte_order, false};
+  int native_order = HostIsLittleEndian() ? LSBFirst : MSBFirst;
+  layout.direct = layout.bits_per_pixel == 32 && layout.red_mask == 0xFF0000 &&
+                  layout.green_mask == 0xFF00 && layout.blue_mask == 0xFF &&
+                  layout.byte_order == native_order;
+  return layout;
+}
+
+bool OpenConnection(Connection* c) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XSetErrorHandler(RecordError);
+  c->display = display;
+  c->screen = DefaultScreen(display);
+  c->root = RootWindow(display, c->screen);
+  c->visual = DefaultVisual(display, c->screen);
+  c->depth = DefaultDepth(display, c->screen);
+  c->colormap = DefaultColormap(display, c->screen);
+  c->width = DisplayWidth(display, c->screen);
+  c->height = DisplayHeight(display, c->screen);
+  // Shared memory only works with a server on this machine; the attach
+  // itself tells (x11_present.cpp). QUIBEX_X11_NO_SHM=1 takes the plain path.
+  const char* no_shm = std::getenv("QUIBEX_X11_NO_SHM");
+  c->shm = XShmQueryExtension(display) && !(no_shm && std::strcmp(no_shm, "1") == 0);
+  return true;
+}
+
+void CloseConnection(Connection* c) {
+  if (c->display) XCloseDisplay(c->display);
+  c->display = nullptr;
+}
+
+ErrorTrap::ErrorTrap(Display* display) : display_(display), first_(NextRequest(display)) {}
+
+bool ErrorTrap::Failed() {
+  XSync(display_, False);
+  return g_any_error && g_last_error_serial >= first_;
+}
+
+}  // namespace winapi::x11

@@ -1,0 +1,121 @@
+#include "backend/x11_picture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace winapi::x11 {
+
+void Picture::Resize(int width, int height) {
+  pixels.assign((size_t)width * height, 0);
+  surface = Surface{pixels.data(), width, height, width};
+}
+
+// A channel of `bits` bits scales to 8 by the nearest value, so that 5 or 6
+// bits of full intensity read as 255, not 248 or 252.
+uint32_t ChannelTo8(uint32_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = __builtin_ctz(mask);
+  uint32_t max = mask >> shift;
+  uint32_t value = (pixel & mask) >> shift;
+  if (max == 255) return value;
+  int bits = __builtin_popcount(max);
+  if (bits > 8) return value >> (bits - 8);
+  return (value * 255 + max / 2) / max;
+}
+
+uint32_t ChannelFrom8(uint32_t value, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = __builtin_ctz(mask);
+  int bits = __builtin_popcount(mask >> shift);
+  uint32_t scaled = bits >= 8 ? value << (bits - 8) : value >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+void ReadImage(XImage* image, const Visual* visual, Surface* out) {
+  PixelLayout layout = LayoutOf(image, visual);
+  int width = std::min(image->width, out->width), height = std::min(image->height, out->height);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = out->bits + (size_t)y * out->stride;
+    if (layout.direct) {
+      const uint32_t* from = reinterpret_cast<const uint32_t*>(image->data + (size_t)y * image->bytes_per_line);
+      for (int x = 0; x < width; ++x) row[x] = from[x] & 0xFFFFFF;
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = (uint32_t)XGetPixel(image, x, y);
+      row[x] = ChannelTo8(p, layout.red_mask) << 16 | ChannelTo8(p, layout.green_mask) << 8 |
+               ChannelTo8(p, layout.blue_mask);
+    }
+  }
+}
+
+void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image) {
+  PixelLayout layout = LayoutOf(image, visual);
+  int width = rect.right - rect.left;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const uint32_t* row = from.bits + (size_t)y * from.stride + rect.left;
+    if (layout.direct) {
+      // The top byte goes too: a visual of depth 24 has no use for it.
+      std::memcpy(image->data + (size_t)y * image->bytes_per_line + (size_t)rect.left * 4, row,
+                  (size_t)width * 4);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = row[x];
+      unsigned long value = ChannelFrom8(p >> 16 & 0xFF, layout.red_mask) |
+                            ChannelFrom8(p >> 8 & 0xFF, layout.green_mask) |
+                            ChannelFrom8(p & 0xFF, layout.blue_mask);
+      XPutPixel(image, rect.left + x, y, value);
+    }
+  }
+}
+
+bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
+  Window root;
+  int x, y;
+  unsigned int width, height, border, depth;
+  ErrorTrap trap(c.display);
+  if (!XGetGeometry(c.display, drawable, &root, &x, &y, &width, &height, &border, &depth) ||
+      trap.Failed() || width == 0 || height == 0 || width > 16384 || height > 16384)
+    return false;
+  XImage* image = XGetImage(c.display, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (trap.Failed() || !image) {
+    if (image) XDestroyImage(image);
+    return false;
+  }
+  out->Resize((int)width, (int)height);
+  ReadImage(image, c.visual, &out->surface);
+  XDestroyImage(image);
+  return true;
+}
+
+Pixmap ScreenshotOf(Connection& c, Window window) {
+  Atom property = XInternAtom(c.display, "_SCREENSAVER_SCREENSHOT", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Pixmap pixmap = 0;
+  ErrorTrap trap(c.display);
+  int status = XGetWindowProperty(c.display, window, property, 0, 1, False, XA_PIXMAP, &type,
+                                  &format, &count, &after, &data);
+  // Format 32 items come to clients as longs.
+  if (!trap.Failed() && status == Success && type == XA_PIXMAP && format == 32 && count == 1)
+    pixmap = (Pixmap)reinterpret_cast<unsigned long*>(data)[0];
+  if (data) XFree(data);
+  return pixmap;
+}
+
+bool AllBlack(const Surface& surface) {
+  for (int y = 0; y < surface.height; ++y) {
+    const uint32_t* row = surface.bits + (size_t)y * surface.stride;
+    for (int x = 0; x < surface.width; ++x)
+      if (row[x] & 0xFFFFFF) return false;
+  }
+  return true;
+}
+
+}  // namespace winapi::x11

@@ -1,0 +1,53 @@
+#include "backend/x11_termination.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace winapi::x11 {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_requested = 0;
+
+void OnTerminate(int) {
+  int saved = errno;
+  g_requested = 1;
+  // The next one is not caught: a close that hangs cannot keep us alive.
+  signal(SIGTERM, SIG_DFL);
+  char byte = 1;
+  if (write(g_pipe[1], &byte, 1) < 0) {
+    // The pipe is full: the loop has a wake-up waiting already.
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+bool WatchTermination() {
+  if (g_pipe[0] >= 0) return true;
+  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_pipe[0] = g_pipe[1] = -1;
+    return false;
+  }
+  struct sigaction action = {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+int TerminationFd() { return g_pipe[0]; }
+
+bool TakeTermination() {
+  if (!g_requested) return false;
+  g_requested = 0;
+  char bytes[64];
+  while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+  return true;
+}
+
+}  // namespace winapi::x11

@@ -1,0 +1,19 @@
+// SIGTERM, which is how a screen-saver daemon or a session ends a display
+// program, turned into a request that the message loop sees: the signal
+// wakes the loop's wait and the backend asks each window of ours to close,
+// so the program ends through its own WM_DESTROY path. A second SIGTERM,
+// while that close is under way, ends the process at once.
+#pragma once
+
+namespace winapi::x11 {
+
+// Installs the handler (once per process); false if it cannot.
+bool WatchTermination();
+
+// A descriptor that becomes readable when the signal has come; -1 if none.
+int TerminationFd();
+
+// True once for each arrival of the signal since the last call.
+bool TakeTermination();
+
+}  // namespace winapi::x11
