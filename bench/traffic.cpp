@@ -102,7 +102,11 @@ void StopRecording() { g_recording = Recording(); }
 void MakeReplaySurfaces(int width, int height, ReplaySurfaces* s) {
   s->width = width;
   s->height = height;
-  for (auto& surface : s->surface) surface.assign((size_t)width * height, 0x00808080);
+  for (int i = 0; i < 3; ++i) {
+    s->storage[i].assign((size_t)width * height + 16, 0x00808080);
+    uintptr_t p = reinterpret_cast<uintptr_t>(s->storage[i].data());
+    s->surface[i] = reinterpret_cast<uint32_t*>((p + 63) & ~(uintptr_t)63);
+  }
   s->row.assign((size_t)width, 0);
 }
 
@@ -110,8 +114,8 @@ void Replay(const FrameMoves& moves, ReplaySurfaces* s) {
   const int W = s->width;
   uint32_t* row = s->row.data();
   for (const Move& m : moves) {
-    uint32_t* dst = s->surface[m.dst].data();
-    const uint32_t* src = s->surface[m.src].data();
+    uint32_t* dst = s->surface[m.dst];
+    const uint32_t* src = s->surface[m.src];
     auto drow = [&](int i) { return dst + (size_t)(m.y + i) * W + m.x; };
     auto srow = [&](int r) { return src + (size_t)r * W + m.sx; };
     switch (m.kind) {

@@ -48,10 +48,12 @@ using FrameMoves = std::vector<Move>;
 void StartRecording(const HDC* dcs, int count, int width, int height, FrameMoves* out);
 void StopRecording();
 
-// Three buffers standing for the surfaces, and a row buffer for reads.
+// Three buffers standing for the surfaces, and a row buffer for reads. The
+// buffers start on a cache line, as GDI's bitmaps do.
 struct ReplaySurfaces {
   int width = 0, height = 0;
-  std::vector<uint32_t> surface[3];
+  std::vector<uint32_t> storage[3];
+  uint32_t* surface[3] = {};
   std::vector<uint32_t> row;
 };
 void MakeReplaySurfaces(int width, int height, ReplaySurfaces* s);

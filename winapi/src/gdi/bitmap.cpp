@@ -19,8 +19,9 @@ HBITMAP NewBitmap(int width, int height, bool dib, bool bottom_up) {
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return nullptr;
   auto b = std::make_unique<BitmapObject>();
   size_t n = (size_t)width * height;
-  b->pixels.reset(new (std::nothrow) uint32_t[n]());
+  b->pixels.reset(static_cast<uint32_t*>(::operator new[](n * 4, kPixelAlignment, std::nothrow)));
   if (!b->pixels) return nullptr;
+  std::memset(b->pixels.get(), 0, n * 4);
   b->dib = dib;
   // A bottom-up DIB keeps its bottom row first; the surface still counts
   // rows from the top.

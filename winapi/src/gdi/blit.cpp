@@ -2,8 +2,11 @@
 // primitive.
 #include "gdi/blit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "gdi/vector.h"
 
 namespace winapi::gdi {
 
@@ -14,26 +17,84 @@ uint32_t* Scratch(ScratchUse use, size_t pixels) {
   return b.data();
 }
 
+namespace {
+
+// A fill value for the operations that set pixels without reading any.
+bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
+  switch (rop.code) {
+    case 0x00: *value = 0; return true;            // BLACKNESS
+    case 0xF0: *value = pattern; return true;      // PATCOPY
+    case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
+    default: return false;
+  }
+}
+
+// A copy of at most 16 pixels that loads before it stores, so that it
+// may overlap as a memmove may; a library call costs more than the copy.
+inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) {
+  if (n >= 8) {
+    Pixels4 a = Load4(s), b = Load4(s + 4), c = Load4(s + n - 8), e = Load4(s + n - 4);
+    Store4(d, a), Store4(d + 4, b), Store4(d + n - 8, c), Store4(d + n - 4, e);
+  } else if (n >= 4) {
+    Pixels4 a = Load4(s), b = Load4(s + n - 4);
+    Store4(d, a), Store4(d + n - 4, b);
+  } else {
+    uint32_t a = s[0], b = s[n / 2], c = s[n - 1];
+    d[0] = a, d[n / 2] = b, d[n - 1] = c;
+  }
+}
+
+}  // namespace
+
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern) {
   int w = area.Width(), h = area.Height();
   if (w <= 0 || h <= 0) return;
   bool same = src && SameSurface(dst, *src);
+  bool copy = rop.code == 0xCC;
+  // Whole rows of unpadded surfaces lie end to end: the area is one run of
+  // pixels, and so is its source. A copy of it is one memmove, which reads
+  // as if the whole source came first; other operations take it as one row
+  // when they do not read the destination's own pixels.
+  bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
+                    (!src || (sx == 0 && src->width == w && src->stride == w)) &&
+                    (long long)w * h <= INT32_MAX;
+  if (whole_rows && (copy || !same)) {
+    uint32_t* d = RowOf(dst, area.top);
+    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
+    return;
+  }
+  uint32_t value;
+  if (!src && w <= 16 && ConstantFill(rop, pattern, &value)) {
+    // Narrow columns (every other column black, the bands' edges) cost a
+    // call per row otherwise.
+    for (int i = 0; i < h; ++i) {
+      uint32_t* d = RowOf(dst, area.top + i) + area.left;
+      for (int k = 0; k < w; ++k) d[k] = value;
+    }
+    return;
+  }
   // Going up when the destination lies below the source keeps every row
   // that is still to be read intact.
   bool upward = same && area.top > sy;
+  if (copy && w <= 16) {
+    for (int i = 0; i < h; ++i) {
+      int r = upward ? h - 1 - i : i;
+      CopyShortRow(RowOf(dst, area.top + r) + area.left, RowOf(*src, sy + r) + sx, w);
+    }
+    return;
+  }
   // A row combined with an overlapping part of itself goes through a copy
   // of the source first; a plain copy is a memmove and needs no help.
-  bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w &&
-                     rop.code != 0xCC;
-  uint32_t* copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
+  bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w && !copy;
+  uint32_t* row_copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
   for (int i = 0; i < h; ++i) {
     int r = upward ? h - 1 - i : i;
     uint32_t* d = RowOf(dst, area.top + r) + area.left;
     const uint32_t* s = src ? RowOf(*src, sy + r) + sx : nullptr;
-    if (copy) {
-      std::memcpy(copy, s, (size_t)w * 4);
-      s = copy;
+    if (row_copy) {
+      std::memcpy(row_copy, s, (size_t)w * 4);
+      s = row_copy;
     }
     ApplyRop(rop, d, s, w, pattern);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "surface.h"
 
@@ -22,10 +23,19 @@ struct GdiObject {
   bool delete_pending = false;  // DeleteObject came while it was selected
 };
 
+// Pixel memory starts on a cache line, so that rows of a width that is a
+// multiple of 16 pixels all do, and copies between surfaces meet the same
+// alignment on both sides.
+constexpr std::align_val_t kPixelAlignment{64};
+struct FreePixels {
+  void operator()(uint32_t* p) const { ::operator delete[](p, kPixelAlignment); }
+};
+using PixelMemory = std::unique_ptr<uint32_t[], FreePixels>;
+
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectType::Bitmap) {}
   Surface surface;
-  std::unique_ptr<uint32_t[]> pixels;  // owns what surface.bits points into
+  PixelMemory pixels;  // owns what surface.bits points into
   bool dib = false;                    // made by CreateDIBSection
 };
 

@@ -8,6 +8,7 @@
 // Here the buffer is used only when the two overlap; otherwise rows go
 // straight to the destination, which gives the same pixels.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -171,7 +172,7 @@ int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
 
 // COLORONCOLOR keeps the last source column of each group by index, which
 // runs against coordinates when the source extent is negative.
-Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h) {
+Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, bool enlarging) {
   static std::vector<int> table;
   Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0};
   p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
@@ -184,6 +185,16 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
   int* first = table.data();
   int* count = first + n;
   bool pick_last = p.merge == Merge::Pick && src_w > 0;
+  if (enlarging) {
+    // Every visible pixel takes exactly one source pixel (the mapping is
+    // one run, so no pixel inside it goes without), and a mirror or a
+    // repeat puts them out of order: a gather, whatever the mode.
+    for (int i = 0; i < n; ++i) first[i] = x.spans[i].first - p.col0, count[i] = 1;
+    p.shape = RowShape::Gather;
+    p.first = first;
+    p.count = count;
+    return p;
+  }
   int most = 1;
   bool in_order = true, halves = true;
   for (int i = 0; i < n; ++i) {
@@ -201,12 +212,27 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
                          : RowShape::Gather;
   p.first = first;
   p.count = count;
-  if (p.shape != RowShape::Copy) {
-    p.run_count = MakeRuns(first, count, n, &p.runs);
-    // Runs pay off when they are long.
-    if (p.run_count * 3 <= n) p.shape = RowShape::Runs;
-  }
   return p;
+}
+
+// Runs pay off when they are long and there are rows enough to repay the
+// pass that finds them.
+void UseRunsIfLong(Plan* p, int rows) {
+  bool gathers = p->shape == RowShape::Gather || p->shape == RowShape::Pairs || p->shape == RowShape::Merge;
+  if (!gathers || rows < 8) return;
+  p->run_count = MakeRuns(p->first, p->count, p->width, &p->runs);
+  if (p->run_count * 3 <= p->width) p->shape = RowShape::Runs;
+}
+
+// A halving on both axes: each destination pixel merges a 2 x 2 block, in
+// one pass over the two source rows.
+void HalveRows(const Plan& p, const SourceSpan& span, uint32_t* out) {
+  const uint32_t* r0 = RowOf(*p.src, span.first) + p.col0 + p.first[0];
+  const uint32_t* r1 = RowOf(*p.src, span.first + 1) + p.col0 + p.first[0];
+  if (p.merge == Merge::And)
+    MapQuads(out, r0, r1, p.width, [](auto a, auto b) { return a & b; });
+  else
+    MapQuads(out, r0, r1, p.width, [](auto a, auto b) { return a | b; });
 }
 
 BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int sy, int sw, int sh,
@@ -224,9 +250,10 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm) ||
       !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
     return TRUE;
-  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh);
+  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)w) > std::abs((long long)sw));
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
   int width = area.Width(), height = area.Height();
+  UseRunsIfLong(&p, height);
   int row0 = ym.spans[0].first, row1 = ym.spans[height - 1].first + ym.spans[height - 1].count;
   row0 = std::min(row0, ym.spans[height - 1].first);
   row1 = std::max(row1, ym.spans[0].first + ym.spans[0].count);
@@ -246,6 +273,8 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
     bool repeat = r > 0 && span.first == ym.spans[r - 1].first && span.count == ym.spans[r - 1].count;
     if (repeat) {
       if (out != previous) std::memcpy(out, previous, (size_t)width * 4);
+    } else if (p.shape == RowShape::Halve && span.count == 2) {
+      HalveRows(p, span, out);
     } else {
       StretchRow(p, MergeRows(p, span), out);
     }

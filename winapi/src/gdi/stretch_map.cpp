@@ -45,14 +45,13 @@ long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 void WalkEnlarging(long long s, long long d, int j0, int j1, SourceSpan* out) {
   long long k = FloorDiv((2LL * j0 + 1) * s - 1, 2 * d);
   long long err = (2LL * j0 + 3) * s - 2 * d * (k + 1);
+  // Without branches: whether k moves follows the ratio, which a branch
+  // predictor cannot.
   for (int j = j0; j < j1; ++j) {
     out[j - j0] = SourceSpan{(int)k, 1};
-    if (err > 0) {
-      ++k;
-      err += 2 * s - 2 * d;
-    } else {
-      err += 2 * s;
-    }
+    long long step = err > 0;
+    k += step;
+    err += 2 * s - 2 * d * step;
   }
 }
 
@@ -127,26 +126,27 @@ bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, S
     WalkReducing(s, d, j0, j1, walk);
   if (D < 0) std::reverse(walk, walk + (ne - nb));
 
-  int first_drawn = -1, last_drawn = -1;
-  for (int i = 0; i < ne - nb; ++i) {
-    // Source indices to source coordinates, cut to the source surface.
-    long long k0 = spans[i].first, k1 = k0 + spans[i].count;
-    long long c0 = S > 0 ? call.src + k0 : call.src - k1 + 1;
-    long long c1 = S > 0 ? call.src + k1 : call.src - k0 + 1;
+  // The one exception to skipping: a 2-pixel source at -1 into a single
+  // pixel, where the platform trims the source to the surface before
+  // dropping its last pixel, and so takes pixel 0.
+  bool take_pixel_0 = single && call.src_extent == 2 && call.src == -1 && src_size > 0;
+  // Source indices to source coordinates, cut to the source surface: index
+  // k is coordinate src + k, or src - k when the source reaches back.
+  const long long size = src_size, src0 = call.src;
+  const int n = ne - nb;
+  for (int i = 0; i < n; ++i) {
+    long long count = spans[i].count;
+    long long c0 = S > 0 ? src0 + spans[i].first : src0 - spans[i].first - count + 1;
+    long long c1 = std::min(c0 + count, size);
     c0 = std::max(c0, 0LL);
-    c1 = std::min(c1, (long long)src_size);
-    // The one exception to skipping: a 2-pixel source at -1 into a single
-    // pixel, where the platform trims the source to the surface before
-    // dropping its last pixel, and so takes pixel 0.
-    if (single && call.src_extent == 2 && call.src == -1 && src_size > 0) c0 = 0, c1 = 1;
+    if (take_pixel_0) c0 = 0, c1 = 1;
     spans[i] = c0 < c1 ? SourceSpan{(int)c0, (int)(c1 - c0)} : SourceSpan{0, 0};
-    if (c0 < c1) {
-      if (first_drawn < 0) first_drawn = i;
-      last_drawn = i;
-    }
   }
-  if (first_drawn < 0) return false;
   // Pixels with a source form one run: each span moves monotonically.
+  int first_drawn = 0, last_drawn = n - 1;
+  while (first_drawn < n && spans[first_drawn].count == 0) ++first_drawn;
+  if (first_drawn == n) return false;
+  while (spans[last_drawn].count == 0) --last_drawn;
   map->begin = nb + first_drawn;
   map->end = nb + last_drawn + 1;
   map->spans = spans + first_drawn;

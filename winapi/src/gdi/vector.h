@@ -63,4 +63,18 @@ inline void MapPairs(uint32_t* out, const uint32_t* src, int n, F f) {
   for (; i < n; ++i) out[i] = f(src[2 * i], src[2 * i + 1]);
 }
 
+// out[i] = f of the 2 x 2 block src0[2i], src0[2i + 1], src1[2i], src1[2i + 1],
+// for a formula f that is associative and commutative (AND, OR).
+template <class F>
+inline void MapQuads(uint32_t* out, const uint32_t* src0, const uint32_t* src1, int n, F f) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Pixels4 a = f(Load4(src0 + 2 * i), Load4(src1 + 2 * i));
+    Pixels4 b = f(Load4(src0 + 2 * i + 4), Load4(src1 + 2 * i + 4));
+    Pixels4 even = {a[0], a[2], b[0], b[2]}, odd = {a[1], a[3], b[1], b[3]};
+    Store4(out + i, f(even, odd));
+  }
+  for (; i < n; ++i) out[i] = f(f(src0[2 * i], src1[2 * i]), f(src0[2 * i + 1], src1[2 * i + 1]));
+}
+
 }  // namespace winapi::gdi
