@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# make run: the saver on the current X display when there is one; otherwise
-# a demo rendered from the built-in sample desktop through the headless
-# display, written to out/.
+# make run: the saver full-screen on the current X display when there is
+# one (any key or mouse movement ends it); otherwise a demo rendered from
+# the built-in sample desktop through the headless display, written to out/.
 set -eu
 build=${1:-build}
-if [ -n "${DISPLAY:-}" ] && [ -x "$build/quibex" ] && QUIBEX_BACKEND=x11 "$build/quibex" --probe-display 2>/dev/null; then
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  config=${XDG_CONFIG_HOME:-}
+  [ "${config#/}" != "$config" ] || config=$HOME/.config
+  if [ ! -f "$config/quibex/quibex.ini" ]; then
+    # Nothing chosen yet (quibex -c chooses): every effect in turn, from a
+    # settings folder of this run's own, so that the user's stays as it is.
+    demo=$(mktemp -d)
+    trap 'rm -rf "$demo"' EXIT
+    mkdir -p "$demo/quibex"
+    {
+      printf '[OPTION]\r\nSPEED=6\r\nDYNAMIC=3\r\nCHANGE=1\r\n'
+      printf 'SOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=16\r\n'
+      for i in $(seq 0 15); do printf '%03d=%d\r\n' "$i" "$i"; done
+    } >"$demo/quibex/quibex.ini"
+    export XDG_CONFIG_HOME=$demo
+    echo "No settings yet (quibex -c sets them): every effect plays in turn."
+  fi
   echo "Running the saver full-screen on $DISPLAY: any key or mouse movement ends it."
-  exec env QUIBEX_BACKEND=x11 "$build/quibex" /s
+  QUIBEX_BACKEND=x11 "$build/quibex" /s
+  exit
 fi
 mkdir -p out
 render=$(find "$build" -name quibex-render -type f -perm -u+x | head -n 1)
