@@ -114,6 +114,7 @@ TEST_P(FirstFrameTest, ShowsTheCapturedRootAndThenAFrameEveryInterval) {
   settings.speed = 5;
   int roll = StartAndWaitForFirstFrame(&saver, settings, {{"QUIBEX_X11_NO_SHM", GetParam().no_shm}});
   ExpectFirstFrame(server(), roll, mark_);
+  EXPECT_TRUE(server().CursorInvisible()) << "the pointer shows over the saver";
 
   std::vector<double> gaps;
   Clock::time_point last = Clock::now();
@@ -197,6 +198,30 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"Wheel", {"click", "4"}, false},
                       InputCase{"FocusToAnotherWindow", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A hand-edited speed of 8 gives a negative frame interval, which the
+// timer takes as about 24 days: the first frame is the only one. What a
+// window that covered part of it hid must come back all the same.
+TEST_F(FullScreen24Test, ShowsItsFrameAgainWhereAWindowUncoversIt) {
+  SaverProcess saver;
+  SaverSettingsFile settings;
+  settings.speed = 8;
+  ASSERT_EQ(StartAndWaitForFirstFrame(&saver, settings), 1);
+  Window cover = server().MakeWindow(600, 300, 100, 100, 0xFFFFFF);
+  ASSERT_EQ(server().Pixel(650, 350), server().PixelOf(0xFFFFFF));
+  XUnmapWindow(server().display(), cover);
+  XSync(server().display(), False);
+  unsigned long desktop = server().PixelOf(kDesktop);
+  bool back = false;
+  for (int waited = 0; waited < kLimitMs && !back; waited += 10) {
+    back = server().Pixel(650, 350) == desktop;
+    SleepMs(10);
+  }
+  EXPECT_TRUE(back) << "(650, 350) still shows the window that covered it";
+  server().Destroy(cover);
+  server().Xdotool({"key", "a"});
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+}
 
 // ---- idle
 

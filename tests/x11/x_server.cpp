@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -155,6 +156,16 @@ std::vector<Window> XServer::OverrideRedirectWindows() {
   }
   if (children) XFree(children);
   return found;
+}
+
+bool XServer::CursorInvisible() {
+  XFixesCursorImage* image = XFixesGetCursorImage(display_);
+  if (!image) return false;
+  bool invisible = true;
+  for (int i = 0; i < image->width * image->height; ++i)
+    if (image->pixels[i] >> 24) invisible = false;
+  XFree(image);
+  return invisible;
 }
 
 int XServer::Xdotool(const std::vector<std::string>& arguments) {

@@ -47,6 +47,9 @@ class XServer {
   // The mapped override-redirect windows on the root: the full-screen saver.
   std::vector<Window> OverrideRedirectWindows();
 
+  // Whether the pointer shows no pixel where it is now.
+  bool CursorInvisible();
+
   // Runs xdotool with these arguments; its exit code.
   int Xdotool(const std::vector<std::string>& arguments);
 

@@ -91,8 +91,8 @@ void X11Backend::TakeScreenshot(Window foreign) {
 // Read afresh while nothing of ours shows, so that it is the desktop as it
 // is when a window is made; once ours are up, the last reading stays.
 Surface* X11Backend::Screen() {
-  bool ours_shown = std::any_of(natives_.begin(), natives_.end(),
-                                [](const auto& n) { return n->visible && n->owned; });
+  bool ours_shown =
+      std::any_of(natives_.begin(), natives_.end(), [](const auto& n) { return n->visible; });
   if (!desktop_from_screenshot_ && !ours_shown) GrabDesktop();
   return &desktop_.surface;
 }
