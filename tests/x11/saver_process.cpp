@@ -21,36 +21,44 @@ void SleepMs(int ms) {
   }
 }
 
+std::string WriteSettingsFolder(const SaverSettingsFile& s) {
+  char folder[] = "/tmp/quibex-x11-test-XXXXXX";
+  if (!mkdtemp(folder)) return std::string();
+  std::string path = folder;
+  mkdir((path + "/quibex").c_str(), 0700);
+  std::ofstream ini(path + "/quibex/quibex.ini");
+  ini << "[OPTION]\r\nSPEED=" << s.speed << "\r\nDYNAMIC=3\r\nCHANGE=" << s.change
+      << "\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=" << s.sound_exit
+      << "\r\n[LIST]\r\nLISTNUM=" << s.playlist.size() << "\r\n";
+  for (size_t i = 0; i < s.playlist.size(); ++i) {
+    char key[24];
+    std::snprintf(key, sizeof key, "%03zu", i);
+    ini << key << "=" << s.playlist[i] << "\r\n";
+  }
+  return path;
+}
+
+void RemoveSettingsFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::remove((folder + "/quibex/quibex.ini").c_str());
+  rmdir((folder + "/quibex").c_str());
+  rmdir(folder.c_str());
+}
+
 SaverProcess::~SaverProcess() {
   if (pid_ && !reaped_) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  if (!folder_.empty()) {
-    std::remove((folder_ + "/quibex/quibex.ini").c_str());
-    rmdir((folder_ + "/quibex").c_str());
-    rmdir(folder_.c_str());
-  }
+  RemoveSettingsFolder(folder_);
 }
 
 bool SaverProcess::Start(const SaverSettingsFile& s, const std::vector<std::string>& arguments,
                          const std::vector<std::pair<std::string, std::string>>& variables) {
   const char* program = std::getenv("QUIBEX_PROGRAM");
   if (!program) return false;
-  char folder[] = "/tmp/quibex-x11-test-XXXXXX";
-  if (!mkdtemp(folder)) return false;
-  folder_ = folder;
-  mkdir((folder_ + "/quibex").c_str(), 0700);
-  std::ofstream ini(folder_ + "/quibex/quibex.ini");
-  ini << "[OPTION]\r\nSPEED=" << s.speed << "\r\nDYNAMIC=3\r\nCHANGE=" << s.change
-      << "\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM="
-      << s.playlist.size() << "\r\n";
-  for (size_t i = 0; i < s.playlist.size(); ++i) {
-    char key[24];
-    std::snprintf(key, sizeof key, "%03zu", i);
-    ini << key << "=" << s.playlist[i] << "\r\n";
-  }
-  ini.close();
+  folder_ = WriteSettingsFolder(s);
+  if (folder_.empty()) return false;
 
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_, "QUIBEX_BACKEND=x11",
                                   "SDL_AUDIODRIVER=dummy"};

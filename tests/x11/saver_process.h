@@ -12,7 +12,13 @@ struct SaverSettingsFile {
   int speed = 5;
   int change = 15;           // 60.5 s: no switch during a test
   std::vector<int> playlist = {10};  // Cragy Vsync: each frame moves the picture
+  std::string sound_exit = "NO";
 };
+
+// A fresh folder holding quibex/quibex.ini with these settings, as
+// XDG_CONFIG_HOME; "" when it cannot be made. RemoveSettingsFolder undoes it.
+std::string WriteSettingsFolder(const SaverSettingsFile& settings);
+void RemoveSettingsFolder(const std::string& folder);
 
 class SaverProcess {
  public:
