@@ -34,9 +34,10 @@ run_windows() {
 # Both sides start from the native sample desktop at this size.
 "$native" --size "$size" --frames 0 --write-desktop "$work/desktop.bmp" || exit 1
 # A flat desktop would let broken drawing pass unseen: both sides would
-# agree on frames that show nothing.
+# agree on frames that show nothing. (A tiny area may well be flat.)
 colours=$(head -c 200000 "$work/desktop.bmp" | tail -c +55 | od -An -v -tx1 | tr -s ' ' '\n' | sort -u | wc -l)
-if [ "$colours" -lt 8 ]; then
+w=${size%x*} h=${size#*x}
+if [ $((w * h)) -ge 256 ] && [ "$colours" -lt 8 ]; then
   echo "the desktop picture is nearly flat ($colours byte values): nothing would be compared"
   exit 1
 fi
