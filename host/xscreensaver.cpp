@@ -57,9 +57,21 @@ bool IsWord(const std::string& word, const char* option) {
   return word == option || word == std::string("-") + option;
 }
 
-uintptr_t RootWindow() { return (uintptr_t)WinapiX11RootWindow(); }
+// The saver's windows go on the X display when there is one and no display
+// backend was asked for; before this, nothing may have touched the display.
+void ChooseDisplayBackend() {
+  const char* display = std::getenv("DISPLAY");
+  const char* backend = std::getenv("QUIBEX_BACKEND");
+  if ((!backend || !*backend) && display && *display) setenv("QUIBEX_BACKEND", "x11", 1);
+}
+
+uintptr_t RootWindow() {
+  ChooseDisplayBackend();
+  return (uintptr_t)WinapiX11RootWindow();
+}
 
 bool CoversScreen(uintptr_t number) {
+  ChooseDisplayBackend();
   HWND window = (HWND)number;
   RECT client;
   return IsWindow(window) && GetClientRect(window, &client) &&
@@ -98,17 +110,18 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
 }
 
 void ApplyXScreenSaverConventions() {
-  const char* display = std::getenv("DISPLAY");
-  const char* backend = std::getenv("QUIBEX_BACKEND");
-  if ((!backend || !*backend) && display && *display) setenv("QUIBEX_BACKEND", "x11", 1);
-
   const char* line = GetCommandLineA();
   const char* arguments = SkipProgramName(line);
   XScreenSaverSystem system = {std::getenv("XSCREENSAVER_WINDOW"), RootWindow, CoversScreen};
   std::string mapped = XScreenSaverArguments(arguments, system);
-  if (mapped.empty()) return;
-  std::string program(line, (size_t)(arguments - line));
-  while (!program.empty() && (unsigned char)program.back() <= 32) program.pop_back();
-  WinapiSetCommandLine((program + " " + mapped).c_str());
+  if (!mapped.empty()) {
+    std::string program(line, (size_t)(arguments - line));
+    while (!program.empty() && (unsigned char)program.back() <= 32) program.pop_back();
+    WinapiSetCommandLine((program + " " + mapped).c_str());
+  }
+  // The configuration dialog has a display realisation of its own; its
+  // windows must not show as bare X windows beside it.
+  HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
+  if (mode == kModeSaver || mode == kModePreview) ChooseDisplayBackend();
 }
 #endif

@@ -28,6 +28,7 @@ struct XScreenSaverSystem {
 // number that cannot be read gives "/p 0", which the host refuses.
 std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSystem& system);
 
-// Picks the X display when there is one and no backend was chosen, then
-// replaces the command line's arguments by XScreenSaverArguments' answer.
+// Replaces the command line's arguments by XScreenSaverArguments' answer;
+// then, for the saver modes (full screen and child of a window), picks the
+// X display when there is one and no display backend was chosen.
 void ApplyXScreenSaverConventions();

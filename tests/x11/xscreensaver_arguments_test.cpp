@@ -84,3 +84,29 @@ TEST(XScreenSaverArgumentsTest, RewritesOnlyTheArgumentsOfTheCommandLine) {
 }
 
 }  // namespace
+
+// Only the saver's windows go on the X display; the configuration dialog
+// has a display of its own. No display is opened to decide.
+TEST(XScreenSaverArgumentsTest, ChoosesTheXDisplayForTheSaverModesOnly) {
+  const struct {
+    const char* line;
+    const char* backend;  // QUIBEX_BACKEND afterwards, or null
+  } lines[] = {
+      {"quibex", nullptr},     {"quibex -c", nullptr}, {"quibex /a 5", nullptr},
+      {"quibex /s", "x11"},    {"quibex -p 5", "x11"}, {"quibex /l 5", "x11"},
+  };
+  setenv("DISPLAY", ":7777", 1);
+  for (const auto& l : lines) {
+    unsetenv("QUIBEX_BACKEND");
+    WinapiSetCommandLine(l.line);
+    ApplyXScreenSaverConventions();
+    const char* backend = std::getenv("QUIBEX_BACKEND");
+    if (l.backend)
+      EXPECT_STREQ(backend, l.backend) << l.line;
+    else
+      EXPECT_EQ(backend, nullptr) << l.line;
+  }
+  unsetenv("DISPLAY");
+  unsetenv("QUIBEX_BACKEND");
+  WinapiSetCommandLine(nullptr);
+}
