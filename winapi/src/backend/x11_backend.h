@@ -91,7 +91,6 @@ class X11Backend final : public Backend {
   std::map<int, Cursor> cursors_;
   bool focused_ = false;     // an input window of ours has the keyboard focus
   bool pumping_ = false;
-  bool close_wanted_ = false;  // SIGTERM came; WM_CLOSE still to be posted
   Atom wm_protocols_ = 0, wm_delete_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 
 #include "backend/x11_keys.h"
 #include "backend/x11_termination.h"
@@ -39,7 +40,7 @@ bool X11Backend::NextInput(InputEvent* event) {
 }
 
 void X11Backend::WaitForInput(uint64_t deadline) {
-  if (!input_.empty() || close_wanted_) return;
+  if (!input_.empty()) return;
   if (XEventsQueued(c_.display, QueuedAfterFlush) > 0) return;
   int timeout = -1;
   if (deadline != UINT64_MAX) {
@@ -56,9 +57,10 @@ void X11Backend::WaitForInput(uint64_t deadline) {
 void X11Backend::Pump() {
   if (pumping_) return;
   pumping_ = true;
-  if (TakeTermination()) close_wanted_ = true;
-  if (close_wanted_ && !natives_.empty()) {
-    close_wanted_ = false;
+  if (TakeTermination()) {
+    // With no window of ours to close, the signal ends the process as it
+    // would have without us (its handler is the default one by now).
+    if (natives_.empty()) raise(SIGTERM);
     for (auto& native : natives_)
       if (!native->parent) PostMessageA(native->window, WM_CLOSE, 0, 0);
   }
