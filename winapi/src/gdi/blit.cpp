@@ -2,6 +2,8 @@
 // primitive.
 #include "gdi/blit.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,6 +46,23 @@ inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) {
   }
 }
 
+// Copies and fills of 16 MiB or more, half of a large last-level cache,
+// store around the caches: their destination lines would only be fetched
+// to be overwritten and then pushed out again by the rest of the call.
+// (Virtual machines report cache sizes that cannot be trusted.)
+constexpr size_t kStreamingBytes = (size_t)16 << 20;
+
+inline void StreamRow(uint32_t* d, const uint32_t* s, int n, uint32_t value) {
+  int i = 0;
+  for (; i < n && ((uintptr_t)(d + i) & 15); ++i) d[i] = s ? s[i] : value;
+  __m128i v = _mm_set1_epi32((int)value);
+  if (s)
+    for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), _mm_loadu_si128((const __m128i*)(s + i)));
+  else
+    for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), v);
+  for (; i < n; ++i) d[i] = s ? s[i] : value;
+}
+
 }  // namespace
 
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
@@ -56,6 +75,14 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   // pixels, and so is its source. A copy of it is one memmove, which reads
   // as if the whole source came first; other operations take it as one row
   // when they do not read the destination's own pixels.
+  uint32_t value = 0;
+  bool fill = !src && ConstantFill(rop, pattern, &value);
+  if ((fill || (copy && !same)) && (size_t)w * h * 4 >= kStreamingBytes) {
+    for (int i = 0; i < h; ++i)
+      StreamRow(RowOf(dst, area.top + i) + area.left, src ? RowOf(*src, sy + i) + sx : nullptr, w, value);
+    _mm_sfence();
+    return;
+  }
   bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
                     (!src || (sx == 0 && src->width == w && src->stride == w)) &&
                     (long long)w * h <= INT32_MAX;
@@ -64,8 +91,7 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
     ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
     return;
   }
-  uint32_t value;
-  if (!src && w <= 16 && ConstantFill(rop, pattern, &value)) {
+  if (fill && w <= 16) {
     // Narrow columns (every other column black, the bands' edges) cost a
     // call per row otherwise.
     for (int i = 0; i < h; ++i) {
