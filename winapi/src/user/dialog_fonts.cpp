@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <map>
 #include <tuple>
@@ -24,6 +25,17 @@ const char kAliases[] = R"(<?xml version="1.0"?>
 )";
 
 int Round26(long v) { return (int)((v + 32) >> 6); }
+
+// The character height as the platform's GDI gives it: the font's Windows
+// ascent and descent when it has them, each scaled and rounded.
+int CharHeight(FT_Face face, int pixels) {
+  auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0 && face->units_per_EM) {
+    int em = face->units_per_EM;
+    return (os2->usWinAscent * pixels + em / 2) / em + (os2->usWinDescent * pixels + em / 2) / em;
+  }
+  return Round26(face->size->metrics.ascender) - Round26(face->size->metrics.descender);
+}
 
 bool Measure(const std::string& face_name, int pixels, int weight, BaseUnits* out) {
   FcPattern* pattern = FcPatternCreate();
@@ -50,7 +62,7 @@ bool Measure(const std::string& face_name, int pixels, int weight, BaseUnits* ou
           for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"; *c; ++c)
             if (!FT_Load_Char(face, (FT_ULong)*c, FT_LOAD_DEFAULT))
               width += Round26(face->glyph->advance.x);
-          int height = Round26(face->size->metrics.ascender) - Round26(face->size->metrics.descender);
+          int height = CharHeight(face, pixels);
           if (width > 0 && height > 0) {
             *out = BaseUnits{(int)((width / 26 + 1) / 2), height};
             ok = true;
