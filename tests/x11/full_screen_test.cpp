@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "x11/sample_desktop.h"
 #include "x11/saver_process.h"
 #include "x11/x_server.h"
 
@@ -198,6 +199,29 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"Wheel", {"click", "4"}, false},
                       InputCase{"FocusToAnotherWindow", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A root that reads back all black is a display hiding its contents (a
+// compositor, a rootless server): the first frame is the sample desktop,
+// one row down, instead.
+TEST_F(FullScreen24Test, ShowsTheSampleDesktopWhereTheRootIsAllBlack) {
+  server().PaintRoot(0, 0, 0, 0, 0, 0);
+  std::vector<uint32_t> sample = SampleDesktop(1024, 768);
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(SaverSettingsFile{}, {"/s"}));
+  const int points[][2] = {{5, 5}, {40, 40}, {512, 300}, {900, 80}, {1000, 700}};
+  bool shown = false;
+  for (int waited = 0; waited < kLimitMs && !shown && saver.Running(); waited += 10) {
+    shown = true;
+    for (const auto& p : points)
+      shown = shown && server().Pixel(p[0], p[1] + 1) == server().PixelOf(sample[p[1] * 1024 + p[0]]);
+    SleepMs(10);
+  }
+  for (const auto& p : points)
+    EXPECT_EQ(server().Pixel(p[0], p[1] + 1), server().PixelOf(sample[p[1] * 1024 + p[0]]))
+        << "at (" << p[0] << ", " << p[1] + 1 << ")";
+  server().Xdotool({"key", "a"});
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+}
 
 // A hand-edited speed of 8 gives a negative frame interval, which the
 // timer takes as about 24 days: the first frame is the only one. What a
