@@ -24,9 +24,6 @@ class Presenter {
   // Copies `rect` of `surface` to the same place on `target`.
   void Put(Drawable target, const Surface& surface, const RECT& rect);
 
-  // Whether the last Put went through shared memory.
-  bool UsesShm() const { return shm_attached_; }
-
  private:
   bool Prepare(int width, int height);
   bool PrepareShm(int width, int height);
