@@ -46,21 +46,18 @@ inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) {
   }
 }
 
-// Copies and fills of 16 MiB or more, half of a large last-level cache,
-// store around the caches: their destination lines would only be fetched
+// Copies of 16 MiB or more, half of a large last-level cache, store
+// around the caches: their destination lines would only be fetched
 // to be overwritten and then pushed out again by the rest of the call.
 // (Virtual machines report cache sizes that cannot be trusted.)
 constexpr size_t kStreamingBytes = (size_t)16 << 20;
 
-inline void StreamRow(uint32_t* d, const uint32_t* s, int n, uint32_t value) {
+// (The library's memset of a block that size already does the same.)
+inline void StreamRow(uint32_t* d, const uint32_t* s, int n) {
   int i = 0;
-  for (; i < n && ((uintptr_t)(d + i) & 15); ++i) d[i] = s ? s[i] : value;
-  __m128i v = _mm_set1_epi32((int)value);
-  if (s)
-    for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), _mm_loadu_si128((const __m128i*)(s + i)));
-  else
-    for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), v);
-  for (; i < n; ++i) d[i] = s ? s[i] : value;
+  for (; i < n && ((uintptr_t)(d + i) & 15); ++i) d[i] = s[i];
+  for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), _mm_loadu_si128((const __m128i*)(s + i)));
+  for (; i < n; ++i) d[i] = s[i];
 }
 
 }  // namespace
@@ -77,9 +74,9 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   // when they do not read the destination's own pixels.
   uint32_t value = 0;
   bool fill = !src && ConstantFill(rop, pattern, &value);
-  if ((fill || (copy && !same)) && (size_t)w * h * 4 >= kStreamingBytes) {
+  if (copy && !same && (size_t)w * h * 4 >= kStreamingBytes) {
     for (int i = 0; i < h; ++i)
-      StreamRow(RowOf(dst, area.top + i) + area.left, src ? RowOf(*src, sy + i) + sx : nullptr, w, value);
+      StreamRow(RowOf(dst, area.top + i) + area.left, RowOf(*src, sy + i) + sx, w);
     _mm_sfence();
     return;
   }
