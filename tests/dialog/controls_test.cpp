@@ -259,6 +259,10 @@ TEST_CASE("DialogBoxParamA returns EndDialog's value, and -1 for a missing templ
   AnswerNextDialog(PressOk);
   CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, OkProc, 0), 1234);
   CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(4321), nullptr, OkProc, 0), -1);
+#ifndef _WIN32
+  // Headless, with nothing to answer it, a dialog cannot be used at all.
+  CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, OkProc, 0), -1);
+#endif
 }
 
 CHECK_MAIN()

@@ -238,7 +238,15 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
   if (disabled_owner) EnableWindow(owner, FALSE);
   Dialog* d = DialogOf(window);
   if (d && !d->ended) {
-    ShowWindow(window, SW_SHOWNORMAL);
+    if (Realization* r = ActiveRealization()) {
+      // The display shows the dialog itself: the window is marked visible
+      // without a native window of the display backend's own.
+      SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_VISIBLE);
+      d->realized = true;
+      r->Show(d);
+    } else {
+      ShowWindow(window, SW_SHOWNORMAL);
+    }
     if (d->source.style & DS_SETFOREGROUND) SetForegroundWindow(window);
   }
   if ((d = DialogOf(window)) && !d->ended && g_hook) g_hook(window, g_hook_context);
