@@ -233,6 +233,37 @@ TEST_CASE("the dialog procedure gets the caller's parameter; EndDialog hides a m
   CHECK(!IsWindow(dialog));
 }
 
+
+TEST_CASE("an extended template gives its controls, 32-bit ids included") {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS_EX),
+                                   nullptr, RecordingProc, 0);
+  CHECK(dialog != nullptr);
+  char text[32] = {};
+  GetWindowTextA(dialog, text, sizeof text);
+  CHECK(std::strcmp(text, "Extended") == 0);
+  CHECK(GetDlgItem(dialog, IDC_BIG_ID) != nullptr);
+  CHECK_EQ(GetDlgCtrlID(GetDlgItem(dialog, IDC_BIG_ID)), IDC_BIG_ID);
+  CHECK(SetDlgItemTextA(dialog, IDC_BIG_ID, "typed"));
+  GetDlgItemTextA(dialog, IDC_BIG_ID, text, sizeof text);
+  CHECK(std::strcmp(text, "typed") == 0);
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_LIST, LB_ADDSTRING, 0, (LPARAM)"row"), 0);
+  GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+  CHECK(std::strcmp(text, "&Go") == 0);
+  DestroyWindow(dialog);
+}
+
+TEST_CASE("Tab moves the focus through the tab stops in template order") {
+  HWND dialog = OpenControls(true);
+  SetFocus(GetDlgItem(dialog, IDC_LIST));
+  const int order[] = {IDC_SLIDER, IDC_BOX, IDC_PUSH, IDOK, IDCANCEL, IDC_LIST};
+  for (int id : order) {
+    PressKey(dialog, GetDlgCtrlID(GetFocus()), VK_TAB);
+    CHECK_MSG(GetFocus() == GetDlgItem(dialog, id), "focus on %d, expected %d",
+              GetDlgCtrlID(GetFocus()), id);
+  }
+  DestroyWindow(dialog);
+}
+
 namespace {
 
 INT_PTR CALLBACK EndAtOnceProc(HWND dialog, UINT message, WPARAM, LPARAM lparam) {

@@ -4,3 +4,5 @@
 #define IDC_SLIDER 11
 #define IDC_BOX 12
 #define IDC_PUSH 13
+#define IDD_CONTROLS_EX 101
+#define IDC_BIG_ID 70000

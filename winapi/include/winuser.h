@@ -335,7 +335,6 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
                                LPARAM param);
 BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg);
 int WINAPI GetDlgCtrlID(HWND control);
-BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 BOOL WINAPI EnableWindow(HWND window, BOOL enable);
 BOOL WINAPI IsWindowEnabled(HWND window);
 

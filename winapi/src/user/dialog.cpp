@@ -268,16 +268,6 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   return TRUE;
 }
 
-BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
-  Dialog* d = DialogOf(dialog);
-  if (!d || !rect) return FALSE;
-  RECT r = DialogUnitsToPixels(*d, rect->left, rect->top, rect->right - rect->left,
-                               rect->bottom - rect->top);
-  RECT corner = DialogUnitsToPixels(*d, rect->right, rect->bottom, 0, 0);
-  *rect = RECT{r.left, r.top, corner.left, corner.top};
-  return TRUE;
-}
-
 void WinapiSetDialogHook(WinapiDialogHook hook, void* context) {
   g_hook = hook;
   g_hook_context = context;
