@@ -215,6 +215,12 @@ TEST_CASE("StretchBlt in two dimensions matches the reference") {
       {"bottom-up destination", 9, 7, false, 1, 1, 5, 11, 1, 1, 7, 5, 8, 13, true, SRCCOPY},
       {"SRCAND after the stretch", 9, 9, false, 0, 0, 4, 13, 0, 0, 9, 9, 5, 14, false, SRCAND},
       {"SRCPAINT after the stretch", 9, 9, false, 0, 0, 13, 4, 0, 0, 9, 9, 14, 5, false, SRCPAINT},
+      // Enough rows, at factors that are not whole, for the row plans that
+      // only pay off on taller stretches.
+      {"12x10 to 17x13, then ANDed", 14, 12, false, 1, 0, 17, 13, 1, 1, 12, 10, 19, 14, false, SRCAND},
+      {"10x9 to 23x12 mirrored", 12, 11, false, 24, 1, -23, 12, 1, 2, 10, 9, 26, 14, false, SRCCOPY},
+      {"30x20 to 19x11 reduced", 32, 22, false, 1, 1, 19, 11, 1, 1, 30, 20, 21, 13, false, SRCCOPY},
+      {"9x8 to 13x11 from partly off the source", 9, 8, false, 0, 0, 13, 11, -2, -1, 9, 8, 14, 12, false, SRCCOPY},
   };
   for (const Row& row : rows) {
     Dib src(row.src_w, row.src_h, row.src_bottom_up), dst(row.dst_w, row.dst_h, row.dst_bottom_up);

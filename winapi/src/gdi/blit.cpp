@@ -31,21 +31,6 @@ bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
   }
 }
 
-// A copy of at most 16 pixels that loads before it stores, so that it
-// may overlap as a memmove may; a library call costs more than the copy.
-inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) {
-  if (n >= 8) {
-    Pixels4 a = Load4(s), b = Load4(s + 4), c = Load4(s + n - 8), e = Load4(s + n - 4);
-    Store4(d, a), Store4(d + 4, b), Store4(d + n - 8, c), Store4(d + n - 4, e);
-  } else if (n >= 4) {
-    Pixels4 a = Load4(s), b = Load4(s + n - 4);
-    Store4(d, a), Store4(d + n - 4, b);
-  } else {
-    uint32_t a = s[0], b = s[n / 2], c = s[n - 1];
-    d[0] = a, d[n / 2] = b, d[n - 1] = c;
-  }
-}
-
 // Copies of 16 MiB or more, half of a large last-level cache, store
 // around the caches: their destination lines would only be fetched
 // to be overwritten and then pushed out again by the rest of the call.

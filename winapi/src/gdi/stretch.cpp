@@ -112,7 +112,12 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
         const uint32_t* s = row + r->src;
         uint32_t* o = out + r->dst;
         if (r->kind == RunKind::Copy) {
-          std::memcpy(o, s, (size_t)r->len * 4);
+          // Runs of small enlargements are a few pixels long, where a
+          // library call costs more than the copy.
+          if (r->len <= 16)
+            CopyShortRow(o, s, r->len);
+          else
+            std::memcpy(o, s, (size_t)r->len * 4);
         } else if (r->kind == RunKind::Repeat) {
           for (int k = 0; k < r->len; ++k) o[k] = s[0];
         } else {

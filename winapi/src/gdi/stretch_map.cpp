@@ -46,7 +46,19 @@ void WalkEnlarging(long long s, long long d, int j0, int j1, SourceSpan* out) {
   long long k = FloorDiv((2LL * j0 + 1) * s - 1, 2 * d);
   long long err = (2LL * j0 + 3) * s - 2 * d * (k + 1);
   // Without branches: whether k moves follows the ratio, which a branch
-  // predictor cannot.
+  // predictor cannot. The error term stays within (-2d, 2s], so extents of
+  // screen sizes walk in 32 bits, which is what the short strips of a frame
+  // spend their time on.
+  if (d < (1 << 28)) {
+    int k32 = (int)k, err32 = (int)err, up = (int)(2 * s), down = (int)(2 * d);
+    for (int i = 0, n = j1 - j0; i < n; ++i) {
+      out[i] = SourceSpan{k32, 1};
+      int step = err32 > 0;
+      k32 += step;
+      err32 += up - down * step;
+    }
+    return;
+  }
   for (int j = j0; j < j1; ++j) {
     out[j - j0] = SourceSpan{(int)k, 1};
     long long step = err > 0;

@@ -50,8 +50,12 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // a child of ours, else the screen's.
 void InitSurface(Window* w) {
   int width = Width(w->rect), height = Height(w->rect);
-  w->pixels.reset(new uint32_t[(size_t)std::max(1, width) * std::max(1, height)]());
-  w->surface = Surface{w->pixels.get(), width, height, width};
+  // The surface starts on a cache line, as bitmaps' pixels do, so that
+  // copies between the window and a bitmap meet the same alignment on both
+  // sides: the block has room to move the start up to 15 pixels on.
+  w->pixels.reset(new uint32_t[(size_t)std::max(1, width) * std::max(1, height) + 15]());
+  uintptr_t start = ((uintptr_t)w->pixels.get() + 63) & ~(uintptr_t)63;
+  w->surface = Surface{reinterpret_cast<uint32_t*>(start), width, height, width};
   const Surface* from;
   POINT at;
   Window* parent = w->parent ? FindWin(w->parent) : nullptr;
@@ -66,7 +70,7 @@ void InitSurface(Window* w) {
   int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
   int x1 = std::min<int>(width, from->width - at.x), y1 = std::min<int>(height, from->height - at.y);
   for (int y = y0; y < y1; ++y)
-    std::memcpy(w->pixels.get() + (size_t)y * width + x0,
+    std::memcpy(w->surface.bits + (size_t)y * width + x0,
                 from->bits + (size_t)(y + at.y) * from->stride + (x0 + at.x),
                 (size_t)(x1 - x0) * 4);
 }
