@@ -16,9 +16,10 @@
 #if defined(_WIN32) && defined(__i386__)
 // A stdcall function is exported under its decorated name ("...@16"); the
 // platform looks the procedure up by its plain name.
-__asm__(".section .drectve\n\t"
-        ".ascii \" -export:ScreenSaverConfigureDialog=ScreenSaverConfigureDialog@16\"\n\t"
-        ".text");
+__asm__(
+    ".section .drectve\n\t"
+    ".ascii \" -export:ScreenSaverConfigureDialog=ScreenSaverConfigureDialog@16\"\n\t"
+    ".text");
 #endif
 
 namespace {

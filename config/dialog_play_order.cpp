@@ -31,7 +31,7 @@ int PlayOrderRowText(HWND dialog, int row, std::string* text) {
   LRESULT length = ListMessage(dialog, LB_GETTEXTLEN, row, 0);
   if (length == LB_ERR) return 0;
   text->assign((size_t)length + 1, '\0');
-  LRESULT copied = ListMessage(dialog, LB_GETTEXT, row, (LPARAM)&(*text)[0]);
+  LRESULT copied = ListMessage(dialog, LB_GETTEXT, row, (LPARAM) & (*text)[0]);
   if (copied == LB_ERR) return 0;
   text->resize((size_t)copied);
   return 1;

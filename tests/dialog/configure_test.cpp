@@ -352,8 +352,8 @@ const ModalCase kModalCases[] = {
 TEST_CASE("the add dialog and the about box end with their results") {
   for (const ModalCase& c : kModalCases) {
     AnswerNextDialog(c.answer);
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.dialog),
-                                     nullptr, c.proc, 0);
+    INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.dialog), nullptr, c.proc, 0);
     CHECK_MSG(result == c.result, "%s: %d, expected %d", c.name, (int)result, (int)c.result);
   }
 }
@@ -366,11 +366,11 @@ TEST_CASE("the dialogs' Japanese texts reach the program in Shift-JIS") {
   } texts[] = {
       // "QUIBEX - ｽｸﾘｰﾝｾｰﾊﾞｰ設定"
       {0, "QUIBEX - \xbd\xb8\xd8\xb0\xdd\xbe\xb0\xca\xde\xb0\x90\xdd\x92\xe8"},
-      {IDC_UP, "\x8f\xe3\x82\xd6(&U)"},                  // "上へ(&U)"
-      {IDC_ADD, "\x92\xc7\x89\xc1(&I)..."},              // "追加(&I)..."
-      {IDC_BROWSE_EXIT, "\x8e\x51\x8f\xc6(&3)..."},      // "参照(&3)..."
-      {IDC_TEST, "\xc3\xbd\xc4(&T)"},                    // "ﾃｽﾄ(&T)"
-      {IDCANCEL, "\xb7\xac\xdd\xbe\xd9"},                // "ｷｬﾝｾﾙ"
+      {IDC_UP, "\x8f\xe3\x82\xd6(&U)"},              // "上へ(&U)"
+      {IDC_ADD, "\x92\xc7\x89\xc1(&I)..."},          // "追加(&I)..."
+      {IDC_BROWSE_EXIT, "\x8e\x51\x8f\xc6(&3)..."},  // "参照(&3)..."
+      {IDC_TEST, "\xc3\xbd\xc4(&T)"},                // "ﾃｽﾄ(&T)"
+      {IDCANCEL, "\xb7\xac\xdd\xbe\xd9"},            // "ｷｬﾝｾﾙ"
       {IDOK, "OK"},
   };
   for (const Text& t : texts) {

@@ -106,8 +106,7 @@ TEST_CASE("list box messages: results, rows and the selection") {
   HWND dialog = OpenControls();
   for (const ListCase& c : kListCases) {
     SetRows(dialog, c.rows, c.selected);
-    LRESULT result =
-        SendDlgItemMessageA(dialog, IDC_LIST, c.message, c.wparam, (LPARAM)c.text);
+    LRESULT result = SendDlgItemMessageA(dialog, IDC_LIST, c.message, c.wparam, (LPARAM)c.text);
     std::string rows = ListRows(dialog, IDC_LIST);
     int selected = ListSelection(dialog, IDC_LIST);
     std::string what = Describe(c);
@@ -115,8 +114,8 @@ TEST_CASE("list box messages: results, rows and the selection") {
               (int)c.result);
     CHECK_MSG(rows == c.rows_after, "%s: rows [%s], expected [%s]", what.c_str(), rows.c_str(),
               c.rows_after);
-    CHECK_MSG(selected == c.selected_after, "%s: selected %d, expected %d", what.c_str(),
-              selected, c.selected_after);
+    CHECK_MSG(selected == c.selected_after, "%s: selected %d, expected %d", what.c_str(), selected,
+              c.selected_after);
   }
   DestroyWindow(dialog);
 }
@@ -233,7 +232,6 @@ TEST_CASE("the dialog procedure gets the caller's parameter; EndDialog hides a m
   CHECK(!IsWindow(dialog));
 }
 
-
 TEST_CASE("an extended template gives its controls, 32-bit ids included") {
   HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS_EX),
                                    nullptr, RecordingProc, 0);
@@ -246,7 +244,7 @@ TEST_CASE("an extended template gives its controls, 32-bit ids included") {
   CHECK(SetDlgItemTextA(dialog, IDC_BIG_ID, "typed"));
   GetDlgItemTextA(dialog, IDC_BIG_ID, text, sizeof text);
   CHECK(std::strcmp(text, "typed") == 0);
-  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_LIST, LB_ADDSTRING, 0, (LPARAM)"row"), 0);
+  CHECK_EQ(SendDlgItemMessageA(dialog, IDC_LIST, LB_ADDSTRING, 0, (LPARAM) "row"), 0);
   GetDlgItemTextA(dialog, IDOK, text, sizeof text);
   CHECK(std::strcmp(text, "&Go") == 0);
   DestroyWindow(dialog);

@@ -104,7 +104,8 @@ void WriteSettingsFile(const char* bytes) {
   if (!bytes) return;
 #ifndef _WIN32
   // The settings folder exists only after the first profile write.
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), 0755);
 #endif
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -118,7 +119,8 @@ std::string ListRows(HWND dialog, int id) {
   int count = (int)SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0);
   for (int i = 0; i < count; ++i) {
     char text[256] = {};
-    if (SendDlgItemMessageA(dialog, id, LB_GETTEXTLEN, i, 0) >= (LRESULT)sizeof text) return "(long row)";
+    if (SendDlgItemMessageA(dialog, id, LB_GETTEXTLEN, i, 0) >= (LRESULT)sizeof text)
+      return "(long row)";
     SendDlgItemMessageA(dialog, id, LB_GETTEXT, i, (LPARAM)text);
     if (i) rows += "|";
     rows += text;

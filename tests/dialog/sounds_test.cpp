@@ -101,7 +101,8 @@ TEST_CASE("Browse asks for a WAVE file with the box's text as the initial name")
   WinapiSetOpenFileHook(nullptr, nullptr);
 }
 
-TEST_CASE("a chosen file starts playing at once and goes into the box; cancelling changes nothing") {
+TEST_CASE(
+    "a chosen file starts playing at once and goes into the box; cancelling changes nothing") {
   WinapiSetOpenFileHook(AnswerOpenFile, nullptr);
   HWND dialog = OpenDialog(kSounds);
   WinapiSoundRecord(FALSE);
@@ -139,8 +140,8 @@ TEST_CASE("Test plays the three boxes' texts in order, each to its end") {
     Press(dialog, IDC_TEST);
     CHECK_EQ(WinapiSoundCallCount(), 3);
     for (int i = 0; i < 3 && i < WinapiSoundCallCount(); ++i) {
-      CHECK_MSG(std::strcmp(WinapiSoundCallText(i), c.texts[i]) == 0, "call %d: [%s], expected [%s]",
-                i, WinapiSoundCallText(i), c.texts[i]);
+      CHECK_MSG(std::strcmp(WinapiSoundCallText(i), c.texts[i]) == 0,
+                "call %d: [%s], expected [%s]", i, WinapiSoundCallText(i), c.texts[i]);
       CHECK_EQ(WinapiSoundCallFlags(i), 0x80);
     }
     WinapiSoundStopRecording();

@@ -199,12 +199,9 @@ TEST_CASE("/c: the dialog's controls, Add, Up, Down and Delete, then OK writes t
     int button;
     const char* rows;
   } steps[] = {
-      {0, "Virus|Hot|Snow|Dot @2"},
-      {IDC_UP, "Virus|Snow|Hot|Dot @1"},
-      {IDC_DOWN, "Virus|Hot|Snow|Dot @2"},
-      {IDC_DOWN, "Virus|Hot|Dot|Snow @3"},
-      {IDC_DOWN, "Virus|Hot|Dot|Snow @3"},
-      {IDC_DELETE, "Virus|Hot|Dot @2"},
+      {0, "Virus|Hot|Snow|Dot @2"},        {IDC_UP, "Virus|Snow|Hot|Dot @1"},
+      {IDC_DOWN, "Virus|Hot|Snow|Dot @2"}, {IDC_DOWN, "Virus|Hot|Dot|Snow @3"},
+      {IDC_DOWN, "Virus|Hot|Dot|Snow @3"}, {IDC_DELETE, "Virus|Hot|Dot @2"},
       {IDC_DELETE, "Virus|Hot @1"},
   };
   for (const Step& s : steps) {

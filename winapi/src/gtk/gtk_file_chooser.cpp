@@ -55,7 +55,8 @@ void AddFilters(GtkFileChooser* chooser, const char* filter, DWORD index) {
   }
   // nFilterIndex counts from 1; 0 is the custom filter, which is not kept.
   if (!filters.empty())
-    gtk_file_chooser_set_filter(chooser, filters[index >= 1 && index <= filters.size() ? index - 1 : 0]);
+    gtk_file_chooser_set_filter(chooser,
+                                filters[index >= 1 && index <= filters.size() ? index - 1 : 0]);
 }
 
 GtkWidget* FindChooserWidget(GtkWidget* widget) {
@@ -63,7 +64,8 @@ GtkWidget* FindChooserWidget(GtkWidget* widget) {
   if (!GTK_IS_CONTAINER(widget)) return nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
   GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = FindChooserWidget(GTK_WIDGET(l->data));
+  for (GList* l = children; l && !found; l = l->next)
+    found = FindChooserWidget(GTK_WIDGET(l->data));
   g_list_free(children);
   return found;
 }
@@ -93,9 +95,10 @@ BOOL ChooseOpenFileWithGtk(OPENFILENAMEA* ofn) {
   for (HWND owner = ofn->hwndOwner; owner && !parent; owner = GetParent(owner))
     if (DialogView* v = ViewOf(owner)) parent = GTK_WINDOW(v->window);
   std::string title = ofn->lpstrTitle ? dialog::DisplayText(ofn->lpstrTitle) : "ファイルを開く";
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                  nullptr, nullptr);
-  if (ofn->Flags & OFN_SHOWHELP) gtk_dialog_add_button(GTK_DIALOG(dialog), "ヘルプ(_H)", GTK_RESPONSE_HELP);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent,
+                                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  if (ofn->Flags & OFN_SHOWHELP)
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "ヘルプ(_H)", GTK_RESPONSE_HELP);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "キャンセル(_C)", GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "開く(_O)", GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
@@ -112,7 +115,8 @@ BOOL ChooseOpenFileWithGtk(OPENFILENAMEA* ofn) {
     name = initial.substr(slash + 1);
   }
   std::string shown = dialog::DisplayText(name);
-  if (!shown.empty()) g_signal_connect(dialog, "show", G_CALLBACK(OnShown), (gpointer)shown.c_str());
+  if (!shown.empty())
+    g_signal_connect(dialog, "show", G_CALLBACK(OnShown), (gpointer)shown.c_str());
 
   gint response;
   while ((response = gtk_dialog_run(GTK_DIALOG(dialog))) == GTK_RESPONSE_HELP) {

@@ -14,7 +14,9 @@
 namespace winapi::gtk {
 namespace {
 
-uint32_t Dword(const uint8_t* p) { return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24); }
+uint32_t Dword(const uint8_t* p) {
+  return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24);
+}
 
 GdkPixbuf* FromPng(const dialog::ResourceData& data) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
@@ -38,7 +40,8 @@ GdkPixbuf* FromDib(const dialog::ResourceData& data) {
   if (header < 40 || width <= 0 || height <= 0 || width > 256 || height > 256) return nullptr;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
   size_t palette = bits <= 8 ? (colours ? colours : 1u << bits) : 0;
-  size_t xor_stride = ((size_t)width * bits + 31) / 32 * 4, and_stride = ((size_t)width + 31) / 32 * 4;
+  size_t xor_stride = ((size_t)width * bits + 31) / 32 * 4,
+         and_stride = ((size_t)width + 31) / 32 * 4;
   const uint8_t* table = b + header;
   const uint8_t* xor_rows = table + palette * 4;
   const uint8_t* and_rows = xor_rows + xor_stride * height;
@@ -46,7 +49,8 @@ GdkPixbuf* FromDib(const dialog::ResourceData& data) {
   bool own_alpha = false;
   if (bits == 32)
     for (int y = 0; y < height && !own_alpha; ++y)
-      for (int x = 0; x < width && !own_alpha; ++x) own_alpha = xor_rows[y * xor_stride + x * 4 + 3] != 0;
+      for (int x = 0; x < width && !own_alpha; ++x)
+        own_alpha = xor_rows[y * xor_stride + x * 4 + 3] != 0;
   GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
   uint8_t* out = gdk_pixbuf_get_pixels(picture);
   int out_stride = gdk_pixbuf_get_rowstride(picture);
@@ -59,8 +63,9 @@ GdkPixbuf* FromDib(const dialog::ResourceData& data) {
         std::memcpy(bgra, row + x * (bits / 8), bits / 8);
         if (bits == 24 || !own_alpha) bgra[3] = 255;
       } else {
-        int index = bits == 8 ? row[x] : bits == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 15
-                                                   : (row[x / 8] >> (7 - x % 8)) & 1;
+        int index = bits == 8   ? row[x]
+                    : bits == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 15
+                                : (row[x / 8] >> (7 - x % 8)) & 1;
         if ((size_t)index < palette) std::memcpy(bgra, table + index * 4, 3);
       }
       if (!own_alpha && (mask[x / 8] >> (7 - x % 8) & 1)) bgra[3] = 0;

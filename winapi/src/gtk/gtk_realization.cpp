@@ -24,8 +24,8 @@ std::string StyleFor(const std::string& css_class, const dialog::DialogTemplate&
   std::string face = t.font_face.empty() ? "Sans" : t.font_face;
   int points = t.point_size > 0 ? t.point_size : 9;
   std::string scope = "window." + css_class;
-  return scope + ", " + scope + " * { font-family: \"" + face + "\"; font-size: " +
-         std::to_string(points) + "pt; }\n" + scope +
+  return scope + ", " + scope + " * { font-family: \"" + face +
+         "\"; font-size: " + std::to_string(points) + "pt; }\n" + scope +
          " button { padding: 0 2px; min-height: 0; min-width: 0; }\n" + scope +
          " entry { padding: 0 3px; min-height: 0; }\n" + scope +
          " list row { padding: 0 2px; min-height: 0; }\n" + scope +
@@ -135,9 +135,10 @@ DialogView* Build(dialog::Dialog* d) {
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_modal(window, d->modal);
-  if (GtkWidget* owner = OwnerWindow(d->window)) gtk_window_set_transient_for(window, GTK_WINDOW(owner));
-  gtk_window_set_position(window, (d->source.style & DS_CENTER) ? GTK_WIN_POS_CENTER
-                                                                : GTK_WIN_POS_NONE);
+  if (GtkWidget* owner = OwnerWindow(d->window))
+    gtk_window_set_transient_for(window, GTK_WINDOW(owner));
+  gtk_window_set_position(window,
+                          (d->source.style & DS_CENTER) ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
   if (!(d->source.style & DS_CENTER)) {
     RECT r;
     GetWindowRect(d->window, &r);
@@ -247,7 +248,8 @@ class GtkRealization : public dialog::Realization {
     if (deadline != UINT64_MAX) {
       uint64_t now = ClockNow();
       guint ms = deadline > now ? (guint)std::min<uint64_t>(deadline - now, 1u << 30) : 0;
-      timer = g_timeout_add(ms, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+      timer = g_timeout_add(
+          ms, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
     }
     g_main_context_iteration(nullptr, TRUE);
     if (timer) {

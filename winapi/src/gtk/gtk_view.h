@@ -17,9 +17,9 @@ namespace winapi::gtk {
 
 struct ControlView {
   HWND control = nullptr;
-  GtkWidget* outer = nullptr;  // what is placed in the dialog
-  GtkWidget* inner = nullptr;  // the widget that shows the state
-  std::vector<std::string> rows;  // a list box's rows as shown
+  GtkWidget* outer = nullptr;         // what is placed in the dialog
+  GtkWidget* inner = nullptr;         // the widget that shows the state
+  std::vector<std::string> rows;      // a list box's rows as shown
   int marks_min = 0, marks_max = -1;  // a trackbar's ticks as shown
 };
 

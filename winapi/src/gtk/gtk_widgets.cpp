@@ -41,8 +41,7 @@ struct Link {
 
 Link* NewLink(DialogView* view, HWND control, GtkWidget* owner) {
   Link* link = new Link{view, control};
-  g_object_set_data_full(G_OBJECT(owner), "quibex-link", link,
-                         [](gpointer p) { delete (Link*)p; });
+  g_object_set_data_full(G_OBJECT(owner), "quibex-link", link, [](gpointer p) { delete (Link*)p; });
   return link;
 }
 
@@ -62,21 +61,25 @@ void OnEntryChanged(GtkEditable* editable, gpointer data) {
 
 void OnRowSelected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   Link* link = (Link*)data;
-  if (UserDid(link)) controls::UserSelectsRow(link->control, row ? gtk_list_box_row_get_index(row) : -1);
+  if (UserDid(link))
+    controls::UserSelectsRow(link->control, row ? gtk_list_box_row_get_index(row) : -1);
 }
 
 void OnRowActivated(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   Link* link = (Link*)data;
-  if (UserDid(link) && row) controls::UserDoubleClicksRow(link->control, gtk_list_box_row_get_index(row));
+  if (UserDid(link) && row)
+    controls::UserDoubleClicksRow(link->control, gtk_list_box_row_get_index(row));
 }
 
 void OnValueChanged(GtkRange* range, gpointer data) {
   Link* link = (Link*)data;
-  if (UserDid(link)) controls::UserMovesSlider(link->control, (int)std::lround(gtk_range_get_value(range)));
+  if (UserDid(link))
+    controls::UserMovesSlider(link->control, (int)std::lround(gtk_range_get_value(range)));
 }
 
 gboolean DrawBlackFrame(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  int width = gtk_widget_get_allocated_width(widget),
+      height = gtk_widget_get_allocated_height(widget);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if ((intptr_t)data) {
     cairo_rectangle(cr, 0, 0, width, height);
@@ -91,8 +94,10 @@ gboolean DrawBlackFrame(GtkWidget* widget, cairo_t* cr, gpointer data) {
 
 float XAlign(DWORD style) {
   switch (style & SS_TYPEMASK) {
-    case SS_CENTER: return 0.5f;
-    case SS_RIGHT: return 1.0f;
+    case SS_CENTER:
+      return 0.5f;
+    case SS_RIGHT:
+      return 1.0f;
   }
   return 0.0f;
 }
@@ -118,9 +123,9 @@ void MakeStatic(ControlView* cv, const Control& c, DWORD style) {
   GtkLabel* label = GTK_LABEL(cv->inner);
   gtk_label_set_xalign(label, XAlign(style));
   gtk_label_set_yalign(label, (style & SS_CENTERIMAGE) ? 0.5f : 0.0f);
-  gtk_label_set_justify(label, type == SS_CENTER ? GTK_JUSTIFY_CENTER
-                                                 : type == SS_RIGHT ? GTK_JUSTIFY_RIGHT
-                                                                    : GTK_JUSTIFY_LEFT);
+  gtk_label_set_justify(label, type == SS_CENTER  ? GTK_JUSTIFY_CENTER
+                               : type == SS_RIGHT ? GTK_JUSTIFY_RIGHT
+                                                  : GTK_JUSTIFY_LEFT);
   gtk_label_set_line_wrap(label, TRUE);
   gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
   cv->outer = cv->inner;
@@ -134,12 +139,13 @@ void MakeStatic(ControlView* cv, const Control& c, DWORD style) {
 void MakeList(ControlView* cv, DWORD style) {
   cv->outer = gtk_scrolled_window_new(nullptr, nullptr);
   GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(cv->outer);
-  GtkPolicyType vertical = !(style & WS_VSCROLL)             ? GTK_POLICY_NEVER
+  GtkPolicyType vertical = !(style & WS_VSCROLL)           ? GTK_POLICY_NEVER
                            : (style & LBS_DISABLENOSCROLL) ? GTK_POLICY_ALWAYS
-                                                            : GTK_POLICY_AUTOMATIC;
+                                                           : GTK_POLICY_AUTOMATIC;
   gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_NEVER, vertical);
   gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
-  gtk_scrolled_window_set_shadow_type(scrolled, (style & WS_BORDER) ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+  gtk_scrolled_window_set_shadow_type(scrolled,
+                                      (style & WS_BORDER) ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
   cv->inner = gtk_list_box_new();
   gtk_list_box_set_selection_mode(GTK_LIST_BOX(cv->inner), GTK_SELECTION_SINGLE);
   gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(cv->inner), FALSE);
@@ -160,7 +166,8 @@ void UpdateList(ControlView* cv, const Control& c) {
     }
     cv->rows = c.list.rows;
   }
-  GtkListBoxRow* row = c.list.selected >= 0 ? gtk_list_box_get_row_at_index(list, c.list.selected) : nullptr;
+  GtkListBoxRow* row =
+      c.list.selected >= 0 ? gtk_list_box_get_row_at_index(list, c.list.selected) : nullptr;
   if (row)
     gtk_list_box_select_row(list, row);
   else
@@ -179,8 +186,10 @@ void UpdateTrackbar(ControlView* cv, const Control& c, DWORD style) {
     GtkScale* scale = GTK_SCALE(cv->inner);
     gtk_scale_clear_marks(scale);
     for (int v = s.min; v <= s.max && v - s.min <= 1000; ++v) {
-      if ((style & TBS_BOTH) || (style & TBS_TOP)) gtk_scale_add_mark(scale, v, GTK_POS_TOP, nullptr);
-      if ((style & TBS_BOTH) || !(style & TBS_TOP)) gtk_scale_add_mark(scale, v, GTK_POS_BOTTOM, nullptr);
+      if ((style & TBS_BOTH) || (style & TBS_TOP))
+        gtk_scale_add_mark(scale, v, GTK_POS_TOP, nullptr);
+      if ((style & TBS_BOTH) || !(style & TBS_TOP))
+        gtk_scale_add_mark(scale, v, GTK_POS_BOTTOM, nullptr);
     }
     cv->marks_min = s.min;
     cv->marks_max = s.max;
@@ -272,7 +281,8 @@ void UpdateControlView(DialogView*, ControlView* cv) {
         std::string label = dialog::DisplayText(WindowText(cv->control));
         gtk_frame_set_label(GTK_FRAME(cv->inner), label.empty() ? nullptr : label.c_str());
       } else {
-        gtk_button_set_label(GTK_BUTTON(cv->inner), MnemonicLabel(WindowText(cv->control), &mnemonic).c_str());
+        gtk_button_set_label(GTK_BUTTON(cv->inner),
+                             MnemonicLabel(WindowText(cv->control), &mnemonic).c_str());
         gtk_button_set_use_underline(GTK_BUTTON(cv->inner), mnemonic);
       }
       break;
@@ -282,7 +292,8 @@ void UpdateControlView(DialogView*, ControlView* cv) {
         if (style & SS_NOPREFIX) {
           gtk_label_set_text(GTK_LABEL(cv->inner), dialog::DisplayText(text).c_str());
         } else {
-          gtk_label_set_text_with_mnemonic(GTK_LABEL(cv->inner), MnemonicLabel(text, &mnemonic).c_str());
+          gtk_label_set_text_with_mnemonic(GTK_LABEL(cv->inner),
+                                           MnemonicLabel(text, &mnemonic).c_str());
         }
       }
       break;

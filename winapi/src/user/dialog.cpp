@@ -57,10 +57,10 @@ bool CreateControls(Dialog* d, HINSTANCE instance) {
   for (const ItemTemplate& item : d->source.items) {
     RECT r = DialogUnitsToPixels(*d, item.x, item.y, item.cx, item.cy);
     bool icon = item.text_resource >= 0;
-    HWND c = CreateWindowExA(item.ex_style, item.class_name.c_str(), icon ? "" : item.text.c_str(),
-                             item.style | WS_CHILD, r.left, r.top, r.right - r.left,
-                             r.bottom - r.top, d->window, (HMENU)(INT_PTR)item.id, instance,
-                             nullptr);
+    HWND c =
+        CreateWindowExA(item.ex_style, item.class_name.c_str(), icon ? "" : item.text.c_str(),
+                        item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                        d->window, (HMENU)(INT_PTR)item.id, instance, nullptr);
     if (!c) return false;
     if (controls::Control* control = controls::ControlOf(c); control && icon)
       control->icon = item.text_resource;
@@ -89,9 +89,9 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
   d->modal = modal;
   RECT size = DialogUnitsToPixels(*d, 0, 0, t.cx, t.cy);
   POINT at = Place(t, size, owner, *d);
-  HWND window = CreateWindowExA(t.ex_style, "#32770", t.caption.c_str(), t.style & ~WS_VISIBLE,
-                                at.x, at.y, size.right, size.bottom, owner, nullptr, instance,
-                                nullptr);
+  HWND window =
+      CreateWindowExA(t.ex_style, "#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, at.x, at.y,
+                      size.right, size.bottom, owner, nullptr, instance, nullptr);
   if (!window) return nullptr;
   d->window = window;
   Dialog* dialog = d.get();

@@ -15,12 +15,30 @@ namespace {
 const char kAliases[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <alias binding="same"><family>ＭＳ Ｐゴシック</family><prefer><family>IPAPGothic</family></prefer></alias>
-  <alias binding="same"><family>MS PGothic</family><prefer><family>IPAPGothic</family></prefer></alias>
-  <alias binding="same"><family>ＭＳ ゴシック</family><prefer><family>IPAGothic</family></prefer></alias>
-  <alias binding="same"><family>MS Gothic</family><prefer><family>IPAGothic</family></prefer></alias>
-  <alias binding="same"><family>ＭＳ Ｐ明朝</family><prefer><family>IPAPMincho</family></prefer></alias>
-  <alias binding="same"><family>ＭＳ 明朝</family><prefer><family>IPAMincho</family></prefer></alias>
+  <alias binding="same">
+    <family>ＭＳ Ｐゴシック</family>
+    <prefer><family>IPAPGothic</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>MS PGothic</family>
+    <prefer><family>IPAPGothic</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>ＭＳ ゴシック</family>
+    <prefer><family>IPAGothic</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>MS Gothic</family>
+    <prefer><family>IPAGothic</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>ＭＳ Ｐ明朝</family>
+    <prefer><family>IPAPMincho</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>ＭＳ 明朝</family>
+    <prefer><family>IPAMincho</family></prefer>
+  </alias>
 </fontconfig>
 )";
 
@@ -30,7 +48,8 @@ int Round26(long v) { return (int)((v + 32) >> 6); }
 // ascent and descent when it has them, each scaled and rounded.
 int CharHeight(FT_Face face, int pixels) {
   auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
-  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0 && face->units_per_EM) {
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0 &&
+      face->units_per_EM) {
     int em = face->units_per_EM;
     return (os2->usWinAscent * pixels + em / 2) / em + (os2->usWinDescent * pixels + em / 2) / em;
   }

@@ -18,8 +18,7 @@ void Command(HWND dialog, int id, HWND control) {
 
 void PressEnter(HWND dialog) {
   HWND focus = GetFocus();
-  if (focus && user::IsDescendant(dialog, focus) && IsPushButton(focus) &&
-      IsWindowEnabled(focus)) {
+  if (focus && user::IsDescendant(dialog, focus) && IsPushButton(focus) && IsWindowEnabled(focus)) {
     Command(dialog, GetDlgCtrlID(focus), focus);
     return;
   }

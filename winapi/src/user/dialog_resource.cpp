@@ -29,7 +29,9 @@ std::vector<Entry>& Entries() {
 }
 
 uint16_t Word(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-uint32_t Dword(const uint8_t* p) { return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24); }
+uint32_t Dword(const uint8_t* p) {
+  return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24);
+}
 
 // Reads a type or name at `at` within `end`; false when it runs past.
 bool ReadId(const uint8_t*& at, const uint8_t* end, WORD* id, std::string* text) {

@@ -86,12 +86,18 @@ std::string Utf8(const std::u16string& s) {
 // The classes that a template names by number.
 const char* PredefinedClass(int number) {
   switch (number) {
-    case 0x80: return "Button";
-    case 0x81: return "Edit";
-    case 0x82: return "Static";
-    case 0x83: return "ListBox";
-    case 0x84: return "ScrollBar";
-    case 0x85: return "ComboBox";
+    case 0x80:
+      return "Button";
+    case 0x81:
+      return "Edit";
+    case 0x82:
+      return "Static";
+    case 0x83:
+      return "ListBox";
+    case 0x84:
+      return "ScrollBar";
+    case 0x85:
+      return "ComboBox";
   }
   return "";
 }
@@ -101,8 +107,8 @@ const char* PredefinedClass(int number) {
 bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out) {
   Reader r{bytes, bytes + size};
   *out = DialogTemplate{};
-  bool extended = size >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF &&
-                  bytes[3] == 0xFF;
+  bool extended =
+      size >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF;
   int count;
   if (extended) {
     r.Dword();  // version and signature

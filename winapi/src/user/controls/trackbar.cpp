@@ -31,9 +31,18 @@ void Key(HWND window, TrackbarState& s, WPARAM key) {
   int to = s.pos;
   WORD code;
   switch (key) {
-    case VK_LEFT: case VK_UP: to -= s.line; code = TB_LINEUP; break;
-    case VK_RIGHT: case VK_DOWN: to += s.line; code = TB_LINEDOWN; break;
-    default: return;
+    case VK_LEFT:
+    case VK_UP:
+      to -= s.line;
+      code = TB_LINEUP;
+      break;
+    case VK_RIGHT:
+    case VK_DOWN:
+      to += s.line;
+      code = TB_LINEDOWN;
+      break;
+    default:
+      return;
   }
   s.pos = to;
   Clamp(s);
