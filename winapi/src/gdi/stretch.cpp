@@ -27,7 +27,7 @@ enum class Merge { And, Or, Pick };
 // and when the mapping changes pace only now and then (a stretch by a few
 // per cent), the same as runs, each copying consecutive source pixels,
 // repeating one, or merging one group.
-enum class RowShape { Copy, Gather, Halve, Pairs, Merge, Runs };
+enum class RowShape { Copy, Gather, GatherSpans, Halve, Pairs, Merge, Runs };
 enum class RunKind : uint8_t { Copy, Repeat, Merge };
 struct Run {
   int dst, src, len;  // Merge: one destination pixel from `len` source pixels
@@ -46,6 +46,7 @@ struct Plan {
   const int* count;    // Pairs and Merge
   const Run* runs;
   int run_count;
+  const SourceSpan* spans;  // GatherSpans: the mapping itself, one pixel each
 };
 
 // Merges the source rows of `span` over the plan's columns; returns the
@@ -86,6 +87,12 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
         out[i] = a, out[i + 1] = b, out[i + 2] = c, out[i + 3] = d;
       }
       for (; i < n; ++i) out[i] = row[first[i]];
+      return;
+    }
+    case RowShape::GatherSpans: {
+      const SourceSpan* __restrict sp = p.spans;
+      const int c0 = p.col0;
+      for (int i = 0; i < n; ++i) out[i] = row[sp[i].first - c0];
       return;
     }
     case RowShape::Halve: {
@@ -177,23 +184,30 @@ int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
 
 // COLORONCOLOR keeps the last source column of each group by index, which
 // runs against coordinates when the source extent is negative.
-Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, bool enlarging) {
+Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, bool enlarging,
+              int rows) {
   static std::vector<int> table;
-  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0};
+  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr};
   p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
   p.pick_last_row = src_h < 0;
   int n = p.width = x.end - x.begin;
   // Spans move monotonically, so the ends bound them.
   p.col0 = std::min(x.spans[0].first, x.spans[n - 1].first);
   p.col1 = std::max(x.spans[0].first + x.spans[0].count, x.spans[n - 1].first + x.spans[n - 1].count);
+  if (enlarging && rows < 8) {
+    // Every visible pixel takes exactly one source pixel (the mapping is
+    // one run, so no pixel inside it goes without), and a mirror or a
+    // repeat puts them out of order: a gather, whatever the mode, straight
+    // from the mapping when there are too few rows to repay a table.
+    p.shape = RowShape::GatherSpans;
+    p.spans = x.spans;
+    return p;
+  }
   if (table.size() < 2 * (size_t)n) table.resize(2 * (size_t)n);
   int* first = table.data();
   int* count = first + n;
   bool pick_last = p.merge == Merge::Pick && src_w > 0;
   if (enlarging) {
-    // Every visible pixel takes exactly one source pixel (the mapping is
-    // one run, so no pixel inside it goes without), and a mirror or a
-    // repeat puts them out of order: a gather, whatever the mode.
     for (int i = 0; i < n; ++i) first[i] = x.spans[i].first - p.col0, count[i] = 1;
     p.shape = RowShape::Gather;
     p.first = first;
@@ -255,8 +269,9 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm) ||
       !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
     return TRUE;
-  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)w) > std::abs((long long)sw));
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
+  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)w) > std::abs((long long)sw),
+                    area.Height());
   int width = area.Width(), height = area.Height();
   UseRunsIfLong(&p, height);
   int row0 = ym.spans[0].first, row1 = ym.spans[height - 1].first + ym.spans[height - 1].count;

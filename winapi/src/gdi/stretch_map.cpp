@@ -10,17 +10,12 @@
 //     and each destination pixel combines the run of source pixels that go
 //     to it.
 //
-// Both are walked with an integer error term (a Bresenham line). For the
-// enlarging walk, keep err_j = (2j+3)s - 2d(k_j+1), which is twice the
-// distance, in units of 1/d, from the source boundary k_j+1 to the centre
-// of the next destination pixel, minus the tie rule's 1. Then
-//   k_{j+1} = k_j + 1  exactly when  (2j+3)s - 1 >= 2d(k_j+1),  i.e. err_j > 0,
-// and since d >= s it never moves by more than one; moving adds 2s - 2d to
-// err, staying adds 2s. At j = 0, k = 0 and err = 3s - 2d. The reducing walk
-// is the same with the roles swapped: err_k = (2k+3)d - 2s(j_k+1), starting
-// at 3d - 2s. The closed forms give the walk's state at any index, so a
-// walk starts at the first visible pixel however far off the surface the
-// call begins.
+// Both are lines floor((a j + b) / m) in j: for the enlarging k(j) directly,
+// and for reducing, the first source pixel of destination pixel j's run,
+// floor((2s j + d) / 2d), which solves j(k) >= j for the least k. Each is
+// walked by its quotient and remainder, which start at any index, so a walk
+// starts at the first visible pixel however far off the surface the call
+// begins.
 //
 // The mapping is kept as if the source were unlimited: source pixels
 // outside the source surface are skipped, and a destination pixel left
@@ -28,6 +23,7 @@
 // MapAxis).
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "gdi/stretch.h"
 
@@ -37,50 +33,53 @@ namespace {
 // Larger extents would overflow the error terms.
 constexpr int kMaxExtent = 1 << 30;
 
-long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+// out[i].first = floor((a (j0 + i) + b) / m) for i in [0, n), with
+// a, b, j0 >= 0 and m > 0, and out[i].count = 1. Both walks are such a
+// line: the enlarging k(j) = floor((2s j + s - 1) / 2d), and the first
+// source pixel of a reducing group, floor((2s j + d) / 2d). Four indices
+// advance at once by their quotient and remainder: the frame's short
+// strips spend their time here, and a step has no branch to mispredict.
+void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* out) {
+  long long v0 = a * j0 + b;
+  if (m >= (1 << 29) || v0 / m + 4 * (a / m + 1) * (long long)n >= INT32_MAX) {
+    for (int i = 0; i < n; ++i) out[i] = SourceSpan{(int)((v0 + a * i) / m), 1};
+    return;
+  }
+  Ints4 k, e;
+  for (int t = 0; t < 4; ++t) k[t] = (int)((v0 + a * t) / m), e[t] = (int)((v0 + a * t) % m);
+  const int q = (int)(4 * a / m), r = (int)(4 * a % m), mm = (int)m;
+  const Ints4 one = {1, 1, 1, 1};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Ints4 lo = __builtin_shufflevector(k, one, 0, 4, 1, 5), hi = __builtin_shufflevector(k, one, 2, 6, 3, 7);
+    std::memcpy(out + i, &lo, sizeof lo);
+    std::memcpy(out + i + 2, &hi, sizeof hi);
+    e += r;
+    k += q;
+    Ints4 over = e >= mm;  // -1 where the remainder passed m
+    e -= over & mm;
+    k -= over;
+  }
+  for (int t = 0; i < n; ++i, ++t) out[i] = SourceSpan{k[t], 1};
+}
 
 // Source index spans [k, k + n) for destination indices [j0, j1), written
 // to out[0..j1-j0).
 void WalkEnlarging(long long s, long long d, int j0, int j1, SourceSpan* out) {
-  long long k = FloorDiv((2LL * j0 + 1) * s - 1, 2 * d);
-  long long err = (2LL * j0 + 3) * s - 2 * d * (k + 1);
-  // Without branches: whether k moves follows the ratio, which a branch
-  // predictor cannot. The error term stays within (-2d, 2s], so extents of
-  // screen sizes walk in 32 bits, which is what the short strips of a frame
-  // spend their time on.
-  if (d < (1 << 28)) {
-    int k32 = (int)k, err32 = (int)err, up = (int)(2 * s), down = (int)(2 * d);
-    for (int i = 0, n = j1 - j0; i < n; ++i) {
-      out[i] = SourceSpan{k32, 1};
-      int step = err32 > 0;
-      k32 += step;
-      err32 += up - down * step;
-    }
-    return;
-  }
-  for (int j = j0; j < j1; ++j) {
-    out[j - j0] = SourceSpan{(int)k, 1};
-    long long step = err > 0;
-    k += step;
-    err += 2 * s - 2 * d * step;
-  }
+  WalkLine(2 * s, s - 1, 2 * d, j0, j1 - j0, out);
 }
 
+// A group runs to the next group's first pixel, the last one to the end of
+// the source.
 void WalkReducing(long long s, long long d, int j0, int j1, SourceSpan* out) {
-  // The first source pixel with j(k) >= j0.
-  long long k = std::max(0LL, CeilDiv(2 * s * j0 + 1 - d, 2 * d));
-  long long err = (2 * k + 3) * d - 2 * s * (j0 + 1);
-  for (int j = j0; j < j1; ++j) {
-    long long first = k;
-    bool next;
-    do {
-      next = err > 0;
-      err += next ? 2 * d - 2 * s : 2 * d;
-      ++k;
-    } while (!next && k < s);
-    out[j - j0] = SourceSpan{(int)first, (int)(k - first)};
-  }
+  int n = j1 - j0;
+  WalkLine(2 * s, d, 2 * d, j0, n, out);
+  for (int i = 0; i + 1 < n; ++i) out[i].count = out[i + 1].first - out[i].first;
+  long long end = std::min(s, (2 * s * j1 + d) / (2 * d));
+  out[n - 1].count = (int)(end - out[n - 1].first);
 }
 
 // When the source sticks out of the source surface and exactly one of the
@@ -146,6 +145,20 @@ bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, S
   // k is coordinate src + k, or src - k when the source reaches back.
   const long long size = src_size, src0 = call.src;
   const int n = ne - nb;
+  // The usual call reads inside the source surface: its ends bound every
+  // span, and nothing is cut.
+  long long lo_k = std::min(spans[0].first, spans[n - 1].first);
+  long long hi_k = std::max(spans[0].first + spans[0].count, spans[n - 1].first + spans[n - 1].count);
+  bool inside = S > 0 ? src0 + lo_k >= 0 && src0 + hi_k <= size : src0 - hi_k + 1 >= 0 && src0 - lo_k < size;
+  if (inside && !take_pixel_0) {
+    const int base = (int)src0;
+    if (S > 0)
+      for (int i = 0; i < n; ++i) spans[i].first += base;
+    else
+      for (int i = 0; i < n; ++i) spans[i].first = base + 1 - spans[i].first - spans[i].count;
+    map->begin = nb, map->end = ne, map->spans = spans;
+    return true;
+  }
   for (int i = 0; i < n; ++i) {
     long long count = spans[i].count;
     long long c0 = S > 0 ? src0 + spans[i].first : src0 - spans[i].first - count + 1;
