@@ -9,6 +9,10 @@
 #include "config/dialog_parts.h"
 #include "saver/saver.h"
 
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(OPENFILENAME_SIZE_VERSION_400A == 76, "the open-file record of version 4");
+#endif
+
 namespace {
 
 const int kSoundBoxes[] = {IDC_SOUND_STARTUP, IDC_SOUND_CHANGE, IDC_SOUND_EXIT};
