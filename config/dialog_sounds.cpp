@@ -3,6 +3,7 @@
 // like any other.
 #include <windows.h>
 #include <commdlg.h>
+#include <cstddef>
 #include <cstring>
 
 #include "config/dialog.h"
@@ -10,7 +11,8 @@
 #include "saver/saver.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(OPENFILENAME_SIZE_VERSION_400A == 76, "the open-file record of version 4");
+static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == 76,
+              "the open-file record of version 4");
 #endif
 
 namespace {
