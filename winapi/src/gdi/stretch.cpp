@@ -27,7 +27,7 @@ enum class Merge { And, Or, Pick };
 // and when the mapping changes pace only now and then (a stretch by a few
 // per cent), the same as runs, each copying consecutive source pixels,
 // repeating one, or merging one group.
-enum class RowShape { Copy, Gather, GatherSpans, Halve, Pairs, Merge, Runs };
+enum class RowShape { Copy, Gather, GatherSpans, Halve, Pairs, PairsSpans, Merge, MergeSpans, Runs };
 enum class RunKind : uint8_t { Copy, Repeat, Merge };
 struct Run {
   int dst, src, len;  // Merge: one destination pixel from `len` source pixels
@@ -114,6 +114,26 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
         for (int i = 0; i < n; ++i) out[i] = row[first[i]] | row[first[i] + count[i] - 1];
       return;
     }
+    case RowShape::PairsSpans: {
+      const SourceSpan* __restrict sp = p.spans;
+      const int c0 = p.col0;
+      if (p.merge == Merge::And)
+        for (int i = 0; i < n; ++i) out[i] = row[sp[i].first - c0] & row[sp[i].first - c0 + sp[i].count - 1];
+      else
+        for (int i = 0; i < n; ++i) out[i] = row[sp[i].first - c0] | row[sp[i].first - c0 + sp[i].count - 1];
+      return;
+    }
+    case RowShape::MergeSpans:
+      for (int i = 0; i < n; ++i) {
+        const uint32_t* s = row + (p.spans[i].first - p.col0);
+        uint32_t v = s[0];
+        if (p.merge == Merge::And)
+          for (int k = 1; k < p.spans[i].count; ++k) v &= s[k];
+        else
+          for (int k = 1; k < p.spans[i].count; ++k) v |= s[k];
+        out[i] = v;
+      }
+      return;
     case RowShape::Runs:
       for (const Run* r = p.runs; r < p.runs + p.run_count; ++r) {
         const uint32_t* s = row + r->src;
@@ -184,8 +204,9 @@ int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
 
 // COLORONCOLOR keeps the last source column of each group by index, which
 // runs against coordinates when the source extent is negative.
-Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, bool enlarging,
-              int rows) {
+Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, long long s,
+              long long d, int rows) {
+  bool enlarging = d > s, halving = s == 2 * d, at_most_pairs = s <= 2 * d;
   static std::vector<int> table;
   Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr};
   p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
@@ -200,6 +221,13 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
     // repeat puts them out of order: a gather, whatever the mode, straight
     // from the mapping when there are too few rows to repay a table.
     p.shape = RowShape::GatherSpans;
+    p.spans = x.spans;
+    return p;
+  }
+  if (!enlarging && rows < 8 && p.merge != Merge::Pick && !halving) {
+    // Likewise a reduction: its groups are of the two sizes nearest the
+    // ratio, or smaller where the source surface cuts them.
+    p.shape = at_most_pairs ? RowShape::PairsSpans : RowShape::MergeSpans;
     p.spans = x.spans;
     return p;
   }
@@ -243,6 +271,17 @@ void UseRunsIfLong(Plan* p, int rows) {
   if (p->run_count * 3 <= p->width) p->shape = RowShape::Runs;
 }
 
+// Two rows of one gather share each pixel's place in the mapping; the
+// short strips of a frame are mostly pairs of rows.
+void GatherTwoRows(const Plan& p, const uint32_t* __restrict row0, const uint32_t* __restrict row1,
+                   uint32_t* __restrict out0, uint32_t* __restrict out1) {
+  const SourceSpan* __restrict sp = p.spans;
+  for (int i = 0; i < p.width; ++i) {
+    int f = sp[i].first;
+    out0[i] = row0[f], out1[i] = row1[f];
+  }
+}
+
 // A halving on both axes: each destination pixel merges a 2 x 2 block, in
 // one pass over the two source rows.
 void HalveRows(const Plan& p, const SourceSpan& span, uint32_t* out) {
@@ -270,7 +309,7 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
       !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
     return TRUE;
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
-  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)w) > std::abs((long long)sw),
+  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)sw), std::abs((long long)w),
                     area.Height());
   int width = area.Width(), height = area.Height();
   UseRunsIfLong(&p, height);
@@ -295,6 +334,13 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
       if (out != previous) std::memcpy(out, previous, (size_t)width * 4);
     } else if (p.shape == RowShape::Halve && span.count == 2) {
       HalveRows(p, span, out);
+    } else if (p.shape == RowShape::GatherSpans && copy && !overlap && r + 1 < height && span.count == 1 &&
+               ym.spans[r + 1].count == 1 && ym.spans[r + 1].first != span.first) {
+      uint32_t* below = RowOf(dst, area.top + r + 1) + area.left;
+      GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
+      previous = below;
+      ++r;
+      continue;
     } else {
       StretchRow(p, MergeRows(p, span), out);
     }
