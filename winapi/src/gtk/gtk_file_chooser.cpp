@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 // loop.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gtk/gtk_view.h"
