@@ -28,6 +28,13 @@ static int HostMain() {
 }
 
 #ifdef _WIN32
+// ScreenSaverProc is a stdcall function, exported under its decorated name
+// ("ScreenSaverProc@16"); the platform looks it up by its plain name.
+__asm__(
+    ".section .drectve\n\t"
+    ".ascii \" -export:ScreenSaverProc=ScreenSaverProc@16\"\n\t"
+    ".text");
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_host.instance = instance;
   ExitProcess((UINT)HostMain());

@@ -233,6 +233,15 @@ TEST_CASE("the preview child ignores input, passes help to its parent and dies w
   CHECK_EQ(WaitForExit(run, 10000), 0);
 }
 
+TEST_CASE("the program exports its two procedures under their plain names") {
+  HMODULE image = LoadLibraryExA(g_scr, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  CHECK(image != nullptr);
+  if (!image) return;
+  CHECK(GetProcAddress(image, "ScreenSaverProc") != nullptr);
+  CHECK(GetProcAddress(image, "ScreenSaverConfigureDialog") != nullptr);
+  FreeLibrary(image);
+}
+
 int main(int argc, char** argv) {
   // A Unix path given by the build reaches the program through Wine's Z:.
   static char path[MAX_PATH];
