@@ -15,18 +15,9 @@ bool IsPushButton(HWND window) {
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT answer;
+  if (TextControlMessage(window, Kind::kButton, message, wparam, lparam, &answer)) return answer;
   switch (message) {
-    case WM_NCCREATE:
-      AddControl(window, Kind::kButton);
-      break;
-    case WM_NCDESTROY:
-      RemoveControl(window);
-      break;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-      dialog::ControlChanged(window);
-      return r;
-    }
     case WM_GETDLGCODE:
       if (ButtonType(window) == BS_GROUPBOX) return DLGC_STATIC;
       return DLGC_BUTTON |

@@ -29,6 +29,26 @@ Control* AddControl(HWND window, Kind kind) {
 
 void RemoveControl(HWND window) { Records().erase(window); }
 
+bool TextControlMessage(HWND window, Kind kind, UINT message, WPARAM wparam, LPARAM lparam,
+                        LRESULT* result) {
+  switch (message) {
+    case WM_NCCREATE:
+      AddControl(window, kind);
+      break;
+    case WM_NCDESTROY:
+      RemoveControl(window);
+      break;
+    case WM_SETTEXT:
+      *result = DefWindowProcA(window, message, wparam, lparam);
+      dialog::ControlChanged(window);
+      return true;
+    default:
+      return false;
+  }
+  *result = DefWindowProcA(window, message, wparam, lparam);
+  return true;
+}
+
 void NotifyParent(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (!parent) return;

@@ -1,23 +1,13 @@
 // Single-line edit boxes. The text is the window text; the display edits it
 // and reports each change.
 #include "user/controls/controls.h"
-#include "user/dialog.h"
 
 namespace winapi::controls {
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT answer;
+  if (TextControlMessage(window, Kind::kEdit, message, wparam, lparam, &answer)) return answer;
   switch (message) {
-    case WM_NCCREATE:
-      AddControl(window, Kind::kEdit);
-      break;
-    case WM_NCDESTROY:
-      RemoveControl(window);
-      break;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-      dialog::ControlChanged(window);
-      return r;
-    }
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case EM_LIMITTEXT: {

@@ -1,22 +1,12 @@
 // Static texts, icons and frames.
 #include "user/controls/controls.h"
-#include "user/dialog.h"
 
 namespace winapi::controls {
 
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT answer;
+  if (TextControlMessage(window, Kind::kStatic, message, wparam, lparam, &answer)) return answer;
   switch (message) {
-    case WM_NCCREATE:
-      AddControl(window, Kind::kStatic);
-      break;
-    case WM_NCDESTROY:
-      RemoveControl(window);
-      break;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-      dialog::ControlChanged(window);
-      return r;
-    }
     case WM_GETDLGCODE:
       return DLGC_STATIC;
   }
