@@ -30,6 +30,11 @@ int CreateSaverState(HWND window) {
   state->snapshot.screen_height = GetSystemMetrics(SM_CYSCREEN);
   CollectSystemSnapshot(window);
   LoadSettings(&state->settings);
+  // The effects scale their sizes, counts and divisors for a dynamic of 0
+  // to 7; a hand-edited value beyond plays at the nearest end, where the
+  // dialog's slider shows it.
+  if (state->settings.dynamic < 0) state->settings.dynamic = 0;
+  if (state->settings.dynamic > 7) state->settings.dynamic = 7;
 
   // The window has drawn nothing yet, so its surface yields the desktop
   // at its place.
