@@ -345,6 +345,21 @@ TEST_CASE("a class registers once and unregisters only when it has no windows") 
                         GetModuleHandleA(nullptr), nullptr) == nullptr);
 }
 
+TEST_CASE("a class registered and unregistered again and again always gets an atom") {
+  Fresh();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QuibexAtomReuse";
+  // More times than the string-atom range has atoms.
+  for (int i = 0; i < 20000; ++i) {
+    ATOM atom = RegisterClassA(&wc);
+    CHECK_MSG(atom != 0, "registration %d failed", i);
+    if (!atom) break;
+    UnregisterClassA("QuibexAtomReuse", GetModuleHandleA(nullptr));
+  }
+}
+
 TEST_CASE("ShowWindow answers the previous visibility and sends WM_SHOWWINDOW on a change") {
   Fresh();
   HWND w = MakeWindow(WS_POPUP, 0, 0, 10, 10);

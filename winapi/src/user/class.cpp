@@ -27,6 +27,18 @@ const WindowClass* FindClass(LPCSTR name_or_atom, HINSTANCE) {
 
 void ResetClasses() { g_classes.clear(); }
 
+// The string-atom range holds 16384 atoms, and an unregistered class gives
+// its atom back, so a program that registers and unregisters classes for
+// as long as it runs never runs out. 0 when every atom is taken.
+static ATOM NextFreeAtom() {
+  for (int tries = 0; tries < 0x4000; ++tries) {
+    ATOM atom = g_next_atom;
+    g_next_atom = g_next_atom == 0xFFFF ? 0xC000 : (ATOM)(g_next_atom + 1);
+    if (!FindClass(MAKEINTRESOURCEA(atom), nullptr)) return atom;
+  }
+  return 0;
+}
+
 }  // namespace winapi::user
 
 using namespace winapi::user;
@@ -36,8 +48,10 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
     return 0;
   if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbWndExtra > 40000) return 0;
   if (FindClass(wc->lpszClassName, wc->hInstance)) return 0;
+  ATOM free_atom = NextFreeAtom();
+  if (!free_atom) return 0;
   auto cls = std::make_unique<WindowClass>();
-  cls->atom = g_next_atom++;
+  cls->atom = free_atom;
   cls->name = wc->lpszClassName;
   cls->style = wc->style;
   cls->proc = wc->lpfnWndProc;
