@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for SECONDS seconds, starting from its corpus in
+# fuzz/corpus/<target>/, and exits non-zero when any of them finds a crash,
+# a sanitizer report, a leak, a hang or a failed property.
+#
+#   tools/fuzz.sh SECONDS [TARGET...]
+#
+# The targets are built with clang in a tree of their own (QUIBEX_FUZZ_BUILD,
+# default build-fuzz), every library instrumented and under AddressSanitizer
+# and UndefinedBehaviorSanitizer. New inputs that reach new code are kept in
+# <tree>/fuzz-work/<target>/; a finding is written to
+# <tree>/fuzz-findings/<target>-*, with the command that replays it. A
+# finding, once fixed, goes into fuzz/corpus/<target>/ and gets a test beside
+# the code it was in.
+set -u
+seconds=${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}
+shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUIBEX_FUZZ_BUILD:-$root/build-fuzz}
+case $build in /*) ;; *) build=$root/$build ;; esac
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=()
+  for dir in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DQUIBEX_FUZZ=ON -DQUIBEX_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/fuzz-build.log" 2>&1 || {
+  tail -40 "$build/fuzz-build.log"
+  echo "fuzz.sh: the fuzz targets did not build (log: $build/fuzz-build.log)"
+  exit 1
+}
+
+# The saver runs headless and silent; the dialogs are realised without a
+# display. Libraries of the system keep a few blocks for their whole life.
+export SDL_AUDIODRIVER=dummy QUIBEX_DIALOGS=headless QUIBEX_BACKEND=headless
+export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+
+failed=()
+for target in "${targets[@]}"; do
+  work=$build/fuzz-work/$target
+  findings=$build/fuzz-findings
+  mkdir -p "$work" "$findings"
+  echo "fuzz.sh: $target for ${seconds}s"
+  log=$build/fuzz-work/$target.log
+  # -timeout: an input that takes this long counts as a hang.
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+    -artifact_prefix="$findings/$target-" -print_final_stats=1 \
+    "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1
+  rc=$?
+  grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /"
+  if [ $rc -ne 0 ]; then
+    failed+=("$target")
+    grep -E 'ERROR|SUMMARY|property failed|runtime error' "$log" | head -5 | sed "s/^/  /"
+    for unit in $(grep -o "Test unit written to .*" "$log" | sed 's/Test unit written to //'); do
+      echo "  replay: $build/fuzz/$target $unit"
+    done
+    echo "  log: $log"
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz.sh: findings in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz.sh: no findings"
