@@ -2,7 +2,9 @@
 #
 #   make deps    install every Debian package the builds and tests need
 #   make run     build and run the saver (see README)
-#   make test    install, build both trees, run every test natively and under Wine
+#   make test    install, build both trees, run every test natively and under Wine,
+#                again natively under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                and each fuzz target FUZZ_TEST_SECONDS seconds
 #   make bench   frame and primitive benchmarks
 #   make fuzz    run each fuzz target FUZZ_SECONDS seconds
 
@@ -10,7 +12,9 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_WIN ?= build-win
+BUILD_ASAN ?= build-asan
 FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 30
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEB_PACKAGES := build-essential cmake pkg-config git python3 \
@@ -19,7 +23,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev \
   libx11-dev libxext-dev libxfixes-dev clang lld libclang-rt-14-dev webp
 
-.PHONY: all deps build build-native build-win test test-native test-win run run-wine bench fuzz clean
+.PHONY: all deps build build-native build-win test test-native test-win test-asan run run-wine bench fuzz clean
 
 all: build
 
@@ -51,12 +55,23 @@ test: deps
 	$(MAKE) build
 	$(MAKE) test-win
 	$(MAKE) test-native
+	$(MAKE) test-asan
+	tools/fuzz.sh $(FUZZ_TEST_SECONDS)
 
 test-native:
 	tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-win:
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_WIN) --output-on-failure
+
+# The native tests once more, built with the sanitizers; a report fails the
+# test. The golden frames are compared in the native tree.
+test-asan:
+	cmake -S . -B $(BUILD_ASAN) -DQUIBEX_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD_ASAN) -j$(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1 \
+	  tools/with-xvfb.sh ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS) -LE golden
 
 run: deps build-native
 	tools/run.sh $(BUILD)
@@ -71,4 +86,4 @@ fuzz: deps
 	tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN)
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) build-fuzz
