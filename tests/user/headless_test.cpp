@@ -241,6 +241,28 @@ TEST_F(UserTest, APreviewChildLivesInAForeignWindowAndEndsWithIt) {
   EXPECT_FALSE(IsWindow((HWND)(number + 1)));
 }
 
+// A preview's host window can be any size; a window too large for its
+// surface fails to be made rather than ending the program.
+TEST_F(UserTest, AWindowTooLargeForItsSurfaceIsNotMade) {
+  DWORD_PTR number = WinapiCreateForeignWindow(0, 0, 2000000000, 2000000000);
+  HWND host = (HWND)number;
+  ASSERT_TRUE(IsWindow(host));
+  struct Row {
+    int width, height;
+    bool made;
+  };
+  const Row rows[] = {{2000000000, 2000000000, false}, {100000, 100000, false},
+                      {16385, 16384, false}, {3000, 2000, true}};
+  for (const Row& row : rows) {
+    SetLastError(0);
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, row.width, row.height, host, "Preview");
+    EXPECT_EQ(child != nullptr, row.made) << row.width << " x " << row.height;
+    if (!child) EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    if (child) DestroyWindow(child);
+  }
+  WinapiDestroyForeignWindow(number);
+}
+
 TEST_F(UserTest, TheCursorHidesForANullCursorOrANegativeShowCount) {
   EXPECT_TRUE(WinapiCursorVisible());
   HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "backend/backend.h"
 #include "user/user.h"
@@ -46,14 +47,21 @@ Window* ForeignProxy(uintptr_t number) {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// Far above any screen, as for bitmaps. A window larger than this, or one
+// whose pixels the heap cannot give, is not made.
+constexpr long long kMaxWindowPixels = 1LL << 28;
+
 // A new window's surface holds what was under it: its parent's pixels for
-// a child of ours, else the screen's.
-void InitSurface(Window* w) {
+// a child of ours, else the screen's. False when it cannot have one.
+bool InitSurface(Window* w) {
   int width = Width(w->rect), height = Height(w->rect);
+  long long pixels = (long long)std::max(1, width) * std::max(1, height);
+  if (pixels > kMaxWindowPixels) return false;
   // The surface starts on a cache line, as bitmaps' pixels do, so that
   // copies between the window and a bitmap meet the same alignment on both
   // sides: the block has room to move the start up to 15 pixels on.
-  w->pixels.reset(new uint32_t[(size_t)std::max(1, width) * std::max(1, height) + 15]());
+  w->pixels.reset(new (std::nothrow) uint32_t[(size_t)pixels + 15]());
+  if (!w->pixels) return false;
   uintptr_t start = ((uintptr_t)w->pixels.get() + 63) & ~(uintptr_t)63;
   w->surface = Surface{reinterpret_cast<uint32_t*>(start), width, height, width};
   const Surface* from;
@@ -66,13 +74,14 @@ void InitSurface(Window* w) {
     from = ActiveBackend().Screen();
     at = ClientOriginOnScreen(w);
   }
-  if (!from || !from->bits) return;
+  if (!from || !from->bits) return true;
   int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
   int x1 = std::min<int>(width, from->width - at.x), y1 = std::min<int>(height, from->height - at.y);
   for (int y = y0; y < y1; ++y)
     std::memcpy(w->surface.bits + (size_t)y * width + x0,
                 from->bits + (size_t)(y + at.y) * from->stride + (x0 + at.x),
                 (size_t)(x1 - x0) * 4);
+  return true;
 }
 
 // Sends WM_DESTROY to the window, then to its children.
@@ -264,7 +273,11 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWO
   w->extra.assign((size_t)cls->window_extra, 0);
   w->z = g_next_z++;
   g_windows[(uintptr_t)handle] = std::move(record);
-  InitSurface(w);
+  if (!InitSurface(w)) {
+    g_windows.erase((uintptr_t)handle);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   Window* parent_win = w->parent ? FindWin(w->parent) : nullptr;
   NativeWindowSpec spec = {handle, w->rect, parent_win ? parent_win->native : nullptr,
                            parent_win ? parent_win->foreign : 0,
