@@ -34,6 +34,9 @@ struct SaverRunOptions {
   DWORD look_at = 305;  // ms after the start
   bool play_sounds = false;
   const char* command_line = "quibex.scr /s";
+  // A preview in a host window of this size, with the platform's "/p N".
+  bool preview = false;
+  int host_width = 0, host_height = 0;
 };
 
 namespace saver_run {
@@ -96,12 +99,19 @@ inline SaverLook RunSaverOn(const char* settings, const SaverRunOptions& options
       std::fclose(f);
     }
   }
-  WinapiSetCommandLine(options.command_line);
+  std::string line = options.command_line;
+  DWORD_PTR host = 0;
+  if (options.preview) {
+    host = WinapiCreateForeignWindow(0, 0, options.host_width, options.host_height);
+    line = "quibex.scr /p " + std::to_string(host);
+  }
+  WinapiSetCommandLine(line.c_str());
   saver_run::g_start = GetTickCount();
   SetTimer(nullptr, 0, options.look_at, saver_run::Look);
   // A run that nothing closes ends here with 77.
   WinapiQuitAt(saver_run::g_start + options.look_at + 1000, 77);
-  look.value = RunHostMode(ReadArguments(SkipProgramName(options.command_line)));
+  look.value = RunHostMode(ReadArguments(SkipProgramName(line.c_str())));
+  if (host) WinapiDestroyForeignWindow(host);
   WinapiSoundSetObserver(nullptr);
   WinapiSoundStopRecording();
   PlaySoundA(nullptr, nullptr, 0);
