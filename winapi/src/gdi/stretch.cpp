@@ -293,6 +293,29 @@ void HalveRows(const Plan& p, const SourceSpan& span, uint32_t* out) {
     MapQuads(out, r0, r1, p.width, [](auto a, auto b) { return a | b; });
 }
 
+// An order of the destination rows [top, top + height) in which no row is
+// read after it was written, each row built in a buffer of its own before
+// it is written: rows [split, height) bottom-up, then [0, split) top-down.
+// A block enlarged onto itself a little up and left reads below itself at
+// its top and above itself further down, so split is the first row whose
+// source lies wholly above it. False when that order does not do.
+bool InPlaceOrder(const AxisMap& ym, int top, int height, int* split) {
+  int m = 0;
+  while (m < height && ym.spans[m].first + ym.spans[m].count > top + m) ++m;
+  // Written before row r: bottom-up, the rows below it in [split, height);
+  // top-down, all of [split, height) and the rows above r.
+  for (int r = height - 1; r >= m; --r) {
+    int a = ym.spans[r].first, b = a + ym.spans[r].count;
+    if (a < top + height && b > top + r + 1) return false;
+  }
+  for (int r = 0; r < m; ++r) {
+    int a = ym.spans[r].first, b = a + ym.spans[r].count;
+    if ((a < top + height && b > top + m) || (a < top + r && b > top)) return false;
+  }
+  *split = m;
+  return true;
+}
+
 BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int sy, int sw, int sh,
              const Rop& rop, uint32_t pattern) {
   Rect clip = DrawableRect(d);
@@ -321,15 +344,22 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   bool copy = rop.code == 0xCC;
 
   // Rows that merge the same source rows as the row above come out the
-  // same: they are copied, not rebuilt.
-  uint32_t* buffer = overlap ? Scratch(ScratchUse::StretchOut, (size_t)width * height)
-                             : copy ? nullptr : Scratch(ScratchUse::StretchOut, width);
+  // same: they are copied, not rebuilt. A source that overlaps its
+  // destination is still read row by row when some order of the rows reads
+  // none after it was written; only then is the picture built whole first.
+  int split = height;
+  bool whole = overlap && !InPlaceOrder(ym, area.top, height, &split);
+  uint32_t* buffer = whole ? Scratch(ScratchUse::StretchOut, (size_t)width * height)
+                           : copy && !overlap ? nullptr : Scratch(ScratchUse::StretchOut, width);
+  const SourceSpan* previous_span = nullptr;
   const uint32_t* previous = nullptr;
-  for (int r = 0; r < height; ++r) {
+  for (int step = 0; step < height; ++step) {
+    // Rows [split, height) go bottom-up first, then [0, split) top-down.
+    int r = step < height - split ? height - 1 - step : step - (height - split);
     const SourceSpan& span = ym.spans[r];
-    uint32_t* out = overlap ? buffer + (size_t)r * width
-                            : copy ? RowOf(dst, area.top + r) + area.left : buffer;
-    bool repeat = r > 0 && span.first == ym.spans[r - 1].first && span.count == ym.spans[r - 1].count;
+    uint32_t* out = whole ? buffer + (size_t)r * width
+                          : copy && !overlap ? RowOf(dst, area.top + r) + area.left : buffer;
+    bool repeat = previous_span && span.first == previous_span->first && span.count == previous_span->count;
     if (repeat) {
       if (out != previous) std::memcpy(out, previous, (size_t)width * 4);
     } else if (p.shape == RowShape::Halve && span.count == 2) {
@@ -339,15 +369,17 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
       uint32_t* below = RowOf(dst, area.top + r + 1) + area.left;
       GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
       previous = below;
-      ++r;
+      previous_span = &ym.spans[r + 1];
+      ++step;
       continue;
     } else {
       StretchRow(p, MergeRows(p, span), out);
     }
     previous = out;
-    if (!overlap && !copy) ApplyRop(rop, RowOf(dst, area.top + r) + area.left, out, width, pattern);
+    previous_span = &span;
+    if (!whole && out == buffer) ApplyRop(rop, RowOf(dst, area.top + r) + area.left, out, width, pattern);
   }
-  if (overlap) {
+  if (whole) {
     Surface built{buffer, width, height, width};
     CombineRect(dst, area, &built, 0, 0, rop, pattern);
   }
