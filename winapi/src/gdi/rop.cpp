@@ -51,13 +51,20 @@ const Rop kRops[] = {
     ROP_FAST(0xFF, ~0u, OnesRow),              // WHITENESS
 };
 
+// Every one of the 256 codes, looked up by index: each drawing call asks.
+struct RopTable {
+  Rop by_code[256];
+  RopTable() {
+    for (int c = 0; c < 256; ++c) by_code[c] = Rop{(uint8_t)c, "truth table", nullptr};
+    for (const Rop& r : kRops) by_code[r.code] = r;
+  }
+};
+
 }  // namespace
 
 Rop FindRop(DWORD rop) {
-  uint8_t code = (uint8_t)(rop >> 16);
-  for (const Rop& r : kRops)
-    if (r.code == code) return r;
-  return Rop{code, "truth table", nullptr};
+  static const RopTable table;
+  return table.by_code[(uint8_t)(rop >> 16)];
 }
 
 void TruthTableRow(uint8_t code, uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
