@@ -29,9 +29,11 @@ constexpr int kTimeLimit = 77;
 
 // Values a hand-edited file is likely to hold, and the edges of the
 // formulas: 7 and 8 around the frame interval's sign, 15 and 16 for the
-// switch interval, and the ends of 32-bit arithmetic.
+// switch interval, the ends of 32-bit arithmetic, and values whose
+// intervals wrap round to short ones (17179870: 1551 ms a frame, 1073742:
+// 1204 ms a switch).
 const int32_t kEdgeValues[] = {0, 1, 3, 6, 7, 8, 9, 15, 16, 100, -1, -2, -4, -8,
-                               7021, 17179870, 536871, INT_MAX, INT_MIN, INT_MIN + 1};
+                               17179870, 1073742, INT_MAX, INT_MIN, INT_MIN + 1};
 
 int32_t SettingValue(FuzzedDataProvider& in) {
   if (in.ConsumeBool()) return in.ConsumeIntegral<int32_t>();
@@ -165,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_events.push_back(event);
   }
   const UINT event_period = in.ConsumeIntegralInRange(10, 700);
-  const DWORD run_ms = in.ConsumeIntegralInRange(0, 4000);
+  // Up to 600 frames at the fastest speed: past the effects' longest cycles.
+  const DWORD run_ms = in.ConsumeIntegralInRange(0, 6000);
   if (!g_events.empty()) g_event_timer = SetTimer(nullptr, 0, event_period, RunEvent);
   WinapiQuitAt(GetTickCount() + run_ms, kTimeLimit);
 

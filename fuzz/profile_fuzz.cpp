@@ -178,14 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_ASSERT(Value(file, "OPTION", "SPEED", 64) == speed, "SPEED does not read back");
   FUZZ_ASSERT(GetPrivateProfileIntA("OPTION", "SPEED", -1, file) == mix % 100000,
               "SPEED does not read back as a number");
-  const Values after = ReadValues(file, small);
+  // Looked up by the same names, not listed afresh: a name cut from a list
+  // at a NUL byte may not be listed again.
+  ReadValues(file, small);
   for (const auto& [name, value] : before) {
     if (SameName(name.first, "OPTION") && SameName(name.second, "SPEED")) continue;
-    auto found = after.find(name);
-    FUZZ_ASSERT(found != after.end() && found->second == value,
-                "[%s] %s was \"%s\" and is \"%s\" after writing SPEED", name.first.c_str(),
-                name.second.c_str(), value.c_str(),
-                found == after.end() ? "(gone)" : found->second.c_str());
+    const std::string now = Value(file, name.first, name.second, 4096);
+    FUZZ_ASSERT(now == value, "[%s] %s was \"%s\" and is \"%s\" after writing SPEED",
+                name.first.c_str(), name.second.c_str(), value.c_str(), now.c_str());
   }
   // The same value again leaves the file alone.
   const std::string written = ReadFileBytes(path);
