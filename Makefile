@@ -69,9 +69,7 @@ test-win:
 test-asan:
 	cmake -S . -B $(BUILD_ASAN) -DQUIBEX_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1 \
-	  tools/with-xvfb.sh ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS) -LE golden
+	tools/with-xvfb.sh ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS) -LE golden
 
 run: deps build-native
 	tools/run.sh $(BUILD)

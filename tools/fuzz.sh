@@ -33,10 +33,8 @@ cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/fuzz-build
 }
 
 # The saver runs headless and silent; the dialogs are realised without a
-# display. Libraries of the system keep a few blocks for their whole life.
+# display. (The sanitizer build knows the system libraries' own leaks.)
 export SDL_AUDIODRIVER=dummy QUIBEX_DIALOGS=headless QUIBEX_BACKEND=headless
-export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1"
 
 failed=()
 for target in "${targets[@]}"; do
