@@ -43,10 +43,16 @@ std::vector<std::string> Rows(HWND dialog) {
   return rows;
 }
 
-// A text that the reader would take quotes off a second time does not
-// survive a save unchanged, on the platform either.
-bool Quoted(const std::string& text) {
-  return text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
+// Texts that do not survive a save unchanged, on the platform either: one
+// that the reader would take quotes off a second time, and one with blanks
+// at an end, which the reader trims (a NUL byte in the file can leave them
+// on the text it read).
+bool ChangedBySaving(const std::string& text) {
+  if (text.empty()) return false;
+  const bool quoted =
+      text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1A; };
+  return quoted || blank(text.front()) || blank(text.back());
 }
 
 }  // namespace
@@ -106,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               dynamic, change);
   const char* saved_texts[3] = {saved.sound_startup, saved.sound_change, saved.sound_exit};
   for (int i = 0; i < 3; ++i)
-    if (!Quoted(texts[i]))
+    if (!ChangedBySaving(texts[i]))
       FUZZ_ASSERT(std::strcmp(saved_texts[i], texts[i]) == 0, "sound %d saved as another text", i);
   Playlist after = {};
   const bool listed_after = LoadPlaylist(&after) == 1;
