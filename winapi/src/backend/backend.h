@@ -16,7 +16,7 @@ namespace winapi {
 // A backend's own record of one native window; USER only passes it back.
 struct NativeWindow;
 
-struct NativeWindowSpec {
+struct NativeWindowParams {
   HWND window;            // the USER window it shows
   RECT rect;              // in the parent's client coordinates (screen for top level)
   NativeWindow* parent;   // the parent's native window, for a child of ours
@@ -49,7 +49,7 @@ class Backend {
 
   // Native windows. Creation does not show; Present copies `rect` (client
   // coordinates) of the window's surface to the display.
-  virtual NativeWindow* CreateNativeWindow(const NativeWindowSpec& spec) = 0;
+  virtual NativeWindow* CreateNativeWindow(const NativeWindowParams& params) = 0;
   virtual void ShowNativeWindow(NativeWindow* native, bool visible) = 0;
   virtual void RaiseNativeWindow(NativeWindow* native) = 0;
   virtual void DestroyNativeWindow(NativeWindow* native) = 0;

@@ -66,9 +66,9 @@ class HeadlessBackend final : public Backend {
   SIZE ScreenSize() override { return SIZE{screen_.surface.width, screen_.surface.height}; }
   Surface* Screen() override { return &screen_.surface; }
 
-  NativeWindow* CreateNativeWindow(const NativeWindowSpec& spec) override {
+  NativeWindow* CreateNativeWindow(const NativeWindowParams& params) override {
     natives_.push_back(std::make_unique<NativeWindow>(
-        NativeWindow{spec.window, spec.rect, spec.parent, spec.foreign, false}));
+        NativeWindow{params.window, params.rect, params.parent, params.foreign, false}));
     return natives_.back().get();
   }
 

@@ -131,15 +131,15 @@ bool X11Backend::ForeignWindowRect(uintptr_t number, RECT* screen_rect) {
 
 // ---- native windows
 
-NativeWindow* X11Backend::CreateNativeWindow(const NativeWindowSpec& spec) {
+NativeWindow* X11Backend::CreateNativeWindow(const NativeWindowParams& params) {
   auto native = std::make_unique<NativeWindow>();
   NativeWindow* n = native.get();
-  n->window = spec.window;
-  n->parent = spec.parent;
-  n->foreign = spec.foreign;
-  n->rect = spec.rect;
-  int width = std::max<int>(1, spec.rect.right - spec.rect.left);
-  int height = std::max<int>(1, spec.rect.bottom - spec.rect.top);
+  n->window = params.window;
+  n->parent = params.parent;
+  n->foreign = params.foreign;
+  n->rect = params.rect;
+  int width = std::max<int>(1, params.rect.right - params.rect.left);
+  int height = std::max<int>(1, params.rect.bottom - params.rect.top);
 
   XSetWindowAttributes attributes = {};
   unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWBackPixel;
@@ -148,37 +148,37 @@ NativeWindow* X11Backend::CreateNativeWindow(const NativeWindowSpec& spec) {
   attributes.background_pixel = BlackPixel(c_.display, c_.screen);
   attributes.event_mask = kOwnEvents;
   Window parent = c_.root;
-  if (spec.foreign) {
+  if (params.foreign) {
     RECT host;
-    bool covers = ForeignWindowRect(spec.foreign, &host) && spec.rect.left <= 0 &&
-                  spec.rect.top <= 0 && spec.rect.right >= host.right - host.left &&
-                  spec.rect.bottom >= host.bottom - host.top;
-    if ((Window)spec.foreign == c_.root && covers) {
+    bool covers = ForeignWindowRect(params.foreign, &host) && params.rect.left <= 0 &&
+                  params.rect.top <= 0 && params.rect.right >= host.right - host.left &&
+                  params.rect.bottom >= host.bottom - host.top;
+    if ((Window)params.foreign == c_.root && covers) {
       n->xwindow = c_.root;
       n->owned = false;
       AddEventMask(c_.root, ExposureMask);
       natives_.push_back(std::move(native));
       return n;
     }
-    parent = (Window)spec.foreign;
-  } else if (spec.parent) {
-    parent = spec.parent->xwindow;
+    parent = (Window)params.foreign;
+  } else if (params.parent) {
+    parent = params.parent->xwindow;
   } else {
     // Until the first frame, what was on the screen stays there.
     mask = (mask & ~CWBackPixel) | CWBackPixmap | CWOverrideRedirect;
     attributes.background_pixmap = None;
-    attributes.override_redirect = spec.topmost;
+    attributes.override_redirect = params.topmost;
     attributes.event_mask |= kInputEvents;
     n->input = true;
   }
   ErrorTrap trap(c_.display);
-  n->xwindow = XCreateWindow(c_.display, parent, spec.rect.left, spec.rect.top, (unsigned)width,
+  n->xwindow = XCreateWindow(c_.display, parent, params.rect.left, params.rect.top, (unsigned)width,
                              (unsigned)height, 0, c_.depth, InputOutput, c_.visual, mask,
                              &attributes);
   if (trap.Failed()) {
     n->gone = true;
   } else {
-    if (n->input && !spec.topmost) XSetWMProtocols(c_.display, n->xwindow, &wm_delete_, 1);
+    if (n->input && !params.topmost) XSetWMProtocols(c_.display, n->xwindow, &wm_delete_, 1);
     XDefineCursor(c_.display, n->xwindow, CursorFor(shape_));
   }
   natives_.push_back(std::move(native));

@@ -47,7 +47,7 @@ class X11Backend final : public Backend {
   SIZE ScreenSize() override { return SIZE{c_.width, c_.height}; }
   Surface* Screen() override;
 
-  NativeWindow* CreateNativeWindow(const NativeWindowSpec& spec) override;
+  NativeWindow* CreateNativeWindow(const NativeWindowParams& params) override;
   void ShowNativeWindow(NativeWindow* native, bool visible) override;
   void RaiseNativeWindow(NativeWindow* native) override;
   void DestroyNativeWindow(NativeWindow* native) override;

@@ -279,10 +279,10 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWO
     return nullptr;
   }
   Window* parent_win = w->parent ? FindWin(w->parent) : nullptr;
-  NativeWindowSpec spec = {handle, w->rect, parent_win ? parent_win->native : nullptr,
+  NativeWindowParams params = {handle, w->rect, parent_win ? parent_win->native : nullptr,
                            parent_win ? parent_win->foreign : 0,
                            (ex_style & WS_EX_TOPMOST) != 0};
-  w->native = ActiveBackend().CreateNativeWindow(spec);
+  w->native = ActiveBackend().CreateNativeWindow(params);
 
   CREATESTRUCTA cs = {param, instance, menu, parent ? parent : owner, height, width, y, x,
                       (LONG)style, title, class_name, ex_style};
