@@ -65,8 +65,25 @@ static void WriteNumber(const char* section, const char* key, int value, const c
 void SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
                   const char* sound_change, const char* sound_exit, const char* const* rows,
                   int row_count) {
-  char path[260];
-  SettingsPath(path);
+  char settings_path[260];
+  SettingsPath(settings_path);
+  // A save is many profile calls, and a save cut short between two of them
+  // would leave some settings new and some old. So the calls go to a copy
+  // beside the file, which then replaces it in one step: a reader, or a
+  // save that was killed, finds the old settings or the new, never a mix.
+  // Where no copy can be made (no folder yet, so no file to lose either)
+  // the calls go to the file itself.
+  char staging[260] = "";
+  const char* path = settings_path;
+  char folder[260];
+  UINT folder_length = GetWindowsDirectoryA(folder, sizeof folder);
+  if (settings_path[0] && folder_length > 0 && folder_length < sizeof folder &&
+      GetTempFileNameA(folder, "qbx", 0, staging)) {
+    if (CopyFileA(settings_path, staging, FALSE) || GetLastError() == ERROR_FILE_NOT_FOUND)
+      path = staging;
+    else
+      DeleteFileA(staging);
+  }
   WriteNumber("OPTION", "SPEED", speed, path);
   WriteNumber("OPTION", "DYNAMIC", dynamic, path);
   WriteNumber("OPTION", "CHANGE", change, path);
@@ -85,4 +102,6 @@ void SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
     }
   }
   WriteNumber("LIST", "LISTNUM", row_count, path);
+  if (path == staging && !MoveFileExA(staging, settings_path, MOVEFILE_REPLACE_EXISTING))
+    DeleteFileA(staging);
 }

@@ -28,7 +28,9 @@ TEST(PreviewSizes, EveryEffectRunsInAHostWindowOfAnySize) {
       options.look_at = 305;
       SaverLook look = RunSaverOn(file.c_str(), options);
       EXPECT_EQ(look.value, row.value);
-      if (row.value == 0) EXPECT_EQ(look.preview, 1);
+      if (row.value == 0) {
+        EXPECT_EQ(look.preview, 1);
+      }
     }
   }
   WinapiResetUser();

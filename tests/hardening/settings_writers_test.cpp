@@ -64,8 +64,11 @@ const std::string& Notes() {
 }
 
 // What the saver reads, as a list of faults; empty when every value is the
-// old one or the new one and the user's own key is whole.
-std::vector<std::string> ReadFaults() {
+// old one or the new one and the user's own key is whole, and with `whole`
+// when the settings as a whole are the old ones or the new. (A reader that
+// runs during a save may meet the old file for one key and the new for the
+// next: every file it meets is whole, its several reads are not one.)
+std::vector<std::string> ReadFaults(bool whole) {
   std::vector<std::string> faults;
   char path[260];
   SettingsPath(path);
@@ -97,6 +100,16 @@ std::vector<std::string> ReadFaults() {
     if (!OneOf(list.entries[i], old_entry, new_entry))
       faults.push_back("entry " + std::to_string(i) + " " + std::to_string(list.entries[i]));
   }
+
+  // The file as a whole: not a mix of the two saves.
+  std::vector<int32_t> entries(list.entries, list.entries + list.count);
+  auto all_of = [&](const auto& want) {
+    return s.speed == want.speed && s.dynamic == want.dynamic && s.change == want.change &&
+           std::strcmp(s.sound_startup, want.sounds[0]) == 0 &&
+           std::strcmp(s.sound_change, want.sounds[1]) == 0 &&
+           std::strcmp(s.sound_exit, want.sounds[2]) == 0 && entries == want.entries;
+  };
+  if (whole && !all_of(kOld) && !all_of(kNew)) faults.push_back("a mix of old and new settings");
   return faults;
 }
 
@@ -129,7 +142,7 @@ class SettingsWriters : public ::testing::Test {
     SettingsPath(path);
     ASSERT_TRUE(WritePrivateProfileStringA("NOTES", "TEXT", Notes().c_str(), path));
     Save(kOld);
-    ASSERT_TRUE(ReadFaults().empty());
+    ASSERT_TRUE(ReadFaults(true).empty());
   }
   void TearDown() override {
     std::string command = "rm -rf '" + folder_ + "'";
@@ -163,12 +176,12 @@ TEST_F(SettingsWriters, ADialogKilledWhileSavingLeavesOldOrNewValues) {
     std::string bytes = FileBytes();
     EXPECT_TRUE(WholeLines(bytes)) << "round " << round << ": a torn file of " << bytes.size()
                                    << " bytes";
-    std::vector<std::string> faults = ReadFaults();
+    std::vector<std::string> faults = ReadFaults(true);
     EXPECT_TRUE(faults.empty()) << "round " << round << ": " << Joined(faults);
   }
   // The next save finds the file usable and completes it.
   Save(kNew);
-  EXPECT_TRUE(ReadFaults().empty());
+  EXPECT_TRUE(ReadFaults(true).empty());
   SaverSettings s;
   LoadSettings(&s);
   EXPECT_EQ(s.speed, kNew.speed);
@@ -185,7 +198,7 @@ TEST_F(SettingsWriters, TheSaverReadsOldOrNewValuesWhileTheDialogSaves) {
   }
   int reads = 0, status = 0;
   while (waitpid(dialog, &status, WNOHANG) == 0) {
-    std::vector<std::string> faults = ReadFaults();
+    std::vector<std::string> faults = ReadFaults(false);
     EXPECT_TRUE(faults.empty()) << "read " << reads << ": " << Joined(faults);
     ++reads;
   }

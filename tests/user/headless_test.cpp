@@ -257,7 +257,9 @@ TEST_F(UserTest, AWindowTooLargeForItsSurfaceIsNotMade) {
     SetLastError(0);
     HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, row.width, row.height, host, "Preview");
     EXPECT_EQ(child != nullptr, row.made) << row.width << " x " << row.height;
-    if (!child) EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    if (!child) {
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    }
     if (child) DestroyWindow(child);
   }
   WinapiDestroyForeignWindow(number);
