@@ -7,7 +7,9 @@
 //   QUIBEX_BENCH_SIZES   sizes, e.g. "1920x1080,3840x2160" (the default)
 //
 // Google Benchmark's own flags (--benchmark_filter, --benchmark_out) work as
-// usual; --list-effect-cases prints the effect cases for timing elsewhere.
+// usual; --list-effect-cases prints the effect cases for timing elsewhere,
+// and --profile CASE FRAMES draws that many frames of one case and nothing
+// else, for a profiler.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,8 +73,11 @@ void RunLimit(benchmark::State& st, const Case& c) {
       StopRecording();
     }
     EndRender(&setup);
+    // Each frame is replayed once, in order, as the frames themselves are
+    // drawn: a frame that touches a few random places meets them as cold
+    // as its own drawing did, not warmed by an earlier pass over the same
+    // places.
     MakeReplaySurfaces(c.width, c.height, &r->replay);
-    for (const FrameMoves& frame : r->moves) Replay(frame, &r->replay);
     r->ready = true;
   }
   const FrameMoves& frame = r->moves[r->next++ % r->moves.size()];
@@ -114,6 +119,18 @@ int main(int argc, char** argv) {
         std::printf("%s %d %d %dx%d %d %d\n", c.name.c_str(), c.effect, c.dynamic, c.width, c.height,
                     c.warm_up, g_frames);
     return 0;
+  }
+  if (argc > 3 && std::string(argv[1]) == "--profile") {
+    for (const Case& c : cases) {
+      if (c.name != argv[2]) continue;
+      RenderSetup setup;
+      bool ready = BeginCase(c, &setup);
+      for (int i = 0, n = std::atoi(argv[3]); ready && i < n; ++i) c.draw(&setup, c);
+      EndRender(&setup);
+      return ready ? 0 : 1;
+    }
+    std::fprintf(stderr, "quibex_bench: no case %s\n", argv[2]);
+    return 1;
   }
   for (const Case& c : cases) {
     auto each = [](benchmark::internal::Benchmark* b) {
