@@ -234,6 +234,49 @@ TEST_CASE("StretchBlt in two dimensions matches the reference") {
   }
 }
 
+TEST_CASE("StretchBlt of wide rows matches the reference at every factor") {
+  // Rows wide enough for the eight-at-a-time paths, every destination
+  // width up to 2.5 times the source either way, mirrored sources,
+  // destinations cut by either edge, one to nine rows, both merging modes
+  // and an operation that reads the destination.
+  struct Shape {
+    int h, sh;
+  };
+  const Shape shapes[] = {{2, 2}, {7, 3}, {3, 7}};
+  const int widths[] = {8, 13, 16, 17, 40, 64, -16, -40};
+  struct Way {
+    DWORD rop;
+    int mode;
+  };
+  const Way ways[] = {{SRCCOPY, BLACKONWHITE}, {SRCAND, BLACKONWHITE}, {SRCCOPY, WHITEONBLACK},
+                      {SRCCOPY, COLORONCOLOR}};
+  SweepReport report;
+  Dib src(120, 12), dst(300, 12);
+  src.FillRandom(7);
+  for (const Way& way : ways)
+    for (const Shape& shape : shapes)
+      for (int sw : widths)
+        for (int d = -5 * std::abs(sw) / 2; d <= 5 * std::abs(sw) / 2; ++d) {
+          // COLORONCOLOR keeps one pixel of a group, which the reference
+          // does not model; its enlargements take one pixel anyway.
+          if (d == 0 || (way.mode == COLORONCOLOR && (std::abs(d) < std::abs(sw) || shape.h < shape.sh)))
+            continue;
+          int sx = sw > 0 ? 30 : 100;
+          int x = d > 0 ? (d % 3 == 0 ? -7 : 5) : (d % 3 == 0 ? 305 : 290);
+          dst.FillRandom((uint32_t)(d + 1000 * sw));
+          AxisCall xc{x, d, sx, sw}, yc{1, shape.h, 2, shape.sh};
+          ModelRop rop = way.rop == SRCAND ? ModelRop::And : ModelRop::Copy;
+          auto want = ModelStretch(src, dst.Pixels(), 300, 12, xc, yc, rop, way.mode == WHITEONBLACK);
+          SetStretchBltMode(dst.dc, way.mode);
+          StretchBlt(dst.dc, x, 1, d, shape.h, src.dc, sx, 2, sw, shape.sh, way.rop);
+          char what[96];
+          std::snprintf(what, sizeof what, "mode %d rop %lx: %dx%d -> %dx%d at x=%d", way.mode,
+                        (unsigned long)way.rop, sw, shape.sh, d, shape.h, x);
+          report.Check(dst, want, what, __FILE__, __LINE__);
+        }
+  report.Finish("wide rows sweep", __FILE__, __LINE__);
+}
+
 TEST_CASE("StretchBlt onto its own surface reads the whole source first") {
   struct Row {
     const char* name;

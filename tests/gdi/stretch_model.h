@@ -65,17 +65,18 @@ enum class ModelRop { Copy, And, Or };
 
 // The destination's pixels after StretchBlt(dst, x, y, w, h, src, sx, sy,
 // sw, sh, rop), given its pixels before.
+// Groups merge by AND (BLACKONWHITE, the default) or by OR (WHITEONBLACK).
 inline std::vector<uint32_t> ModelStretch(const Dib& src, std::vector<uint32_t> dst, int dst_w,
                                           int dst_h, AxisCall xc, AxisCall yc,
-                                          ModelRop rop = ModelRop::Copy) {
+                                          ModelRop rop = ModelRop::Copy, bool merge_or = false) {
   auto xs = ModelAxis(xc, src.width, dst_w);
   auto ys = ModelAxis(yc, src.height, dst_h);
   for (int r = 0; r < dst_h; ++r)
     for (int c = 0; c < dst_w; ++c) {
       if (xs[c].empty() || ys[r].empty()) continue;
-      uint32_t v = ~0u;
+      uint32_t v = merge_or ? 0u : ~0u;
       for (int sr : ys[r])
-        for (int sc : xs[c]) v &= src.At(sc, sr);
+        for (int sc : xs[c]) v = merge_or ? v | src.At(sc, sr) : v & src.At(sc, sr);
       uint32_t& d = dst[(size_t)r * dst_w + c];
       d = rop == ModelRop::Copy ? v : rop == ModelRop::And ? (v & d) : (v | d);
     }

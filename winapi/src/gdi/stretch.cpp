@@ -14,6 +14,7 @@
 
 #include "gdi/blit.h"
 #include "gdi/stretch.h"
+#include "gdi/stretch_line.h"
 #include "gdi/vector.h"
 
 namespace winapi::gdi {
@@ -27,7 +28,7 @@ enum class Merge { And, Or, Pick };
 // and when the mapping changes pace only now and then (a stretch by a few
 // per cent), the same as runs, each copying consecutive source pixels,
 // repeating one, or merging one group.
-enum class RowShape { Copy, Gather, GatherSpans, Halve, Pairs, PairsSpans, Merge, MergeSpans, Runs };
+enum class RowShape { Copy, Gather, GatherSpans, Halve, Pairs, PairsSpans, Merge, MergeSpans, Runs, Line };
 enum class RunKind : uint8_t { Copy, Repeat, Merge };
 struct Run {
   int dst, src, len;  // Merge: one destination pixel from `len` source pixels
@@ -47,6 +48,9 @@ struct Plan {
   const Run* runs;
   int run_count;
   const SourceSpan* spans;  // GatherSpans: the mapping itself, one pixel each
+  const LineRows* line;     // Line: the mapping as a line, rows read from col0
+  int fewest;               // MergeSpans: the shortest group, or 0 when the
+                            // groups are not all of two neighbouring sizes
 };
 
 // Merges the source rows of `span` over the plan's columns; returns the
@@ -74,12 +78,50 @@ const uint32_t* MergeRows(const Plan& p, const SourceSpan& span) {
   return acc;
 }
 
+uint32_t MergeRun(const Plan& p, const uint32_t* s, int count) {
+  uint32_t v = s[0];
+  if (p.merge == Merge::And)
+    for (int k = 1; k < count; ++k) v &= s[k];
+  else
+    for (int k = 1; k < count; ++k) v |= s[k];
+  return v;
+}
+
+// The groups of a reduction by more than two are `fewest` or `fewest + 1`
+// pixels long. Each is merged from two blocks of `size` pixels, the largest
+// power of two not above `fewest`, that overlap as needed (AND and OR do
+// not mind a pixel taken twice): out of a table of every block of the row,
+// built by doubling, which leaves each pixel two loads instead of a loop.
+const uint32_t* BlockTable(const Plan& p, const uint32_t* row, int fewest, int* size) {
+  int n = p.col1 - p.col0;
+  uint32_t* blocks = Scratch(ScratchUse::StretchBlocks, n);
+  auto merge = [&](uint32_t* out, const uint32_t* a, const uint32_t* b, int count) {
+    if (p.merge == Merge::And)
+      MapRows(out, a, b, count, [](auto x, auto y) { return x & y; });
+    else
+      MapRows(out, a, b, count, [](auto x, auto y) { return x | y; });
+  };
+  // Each pass reads a block's two halves before writing the block over
+  // the first, so one buffer does.
+  merge(blocks, row, row + 1, n - 1);
+  int s = 2;
+  for (; 2 * s <= fewest; s *= 2) merge(blocks, blocks, blocks + s, n - 2 * s + 1);
+  *size = s;
+  return blocks;
+}
+
 // One destination row from a merged source row.
 void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restrict out) {
   int n = p.width;
   const int* __restrict first = p.first;
   switch (p.shape) {
     case RowShape::Copy: std::memcpy(out, row + first[0], (size_t)n * 4); return;
+    case RowShape::Line: {
+      const uint32_t* rows[1] = {row};
+      uint32_t* outs[1] = {out};
+      DrawLineRows(*p.line, rows, outs, 1);
+      return;
+    }
     case RowShape::Gather: {
       int i = 0;
       for (; i + 4 <= n; i += 4) {
@@ -123,17 +165,26 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
         for (int i = 0; i < n; ++i) out[i] = row[sp[i].first - c0] | row[sp[i].first - c0 + sp[i].count - 1];
       return;
     }
-    case RowShape::MergeSpans:
-      for (int i = 0; i < n; ++i) {
-        const uint32_t* s = row + (p.spans[i].first - p.col0);
-        uint32_t v = s[0];
-        if (p.merge == Merge::And)
-          for (int k = 1; k < p.spans[i].count; ++k) v &= s[k];
-        else
-          for (int k = 1; k < p.spans[i].count; ++k) v |= s[k];
-        out[i] = v;
+    case RowShape::MergeSpans: {
+      const SourceSpan* __restrict sp = p.spans;
+      if (p.fewest == 0) {
+        for (int i = 0; i < n; ++i) out[i] = MergeRun(p, row + (sp[i].first - p.col0), sp[i].count);
+        return;
       }
+      int size;
+      const uint32_t* __restrict blocks = BlockTable(p, row, p.fewest, &size);
+      if (p.merge == Merge::And)
+        for (int i = 0; i < n; ++i) {
+          int f = sp[i].first - p.col0;
+          out[i] = blocks[f] & blocks[f + sp[i].count - size];
+        }
+      else
+        for (int i = 0; i < n; ++i) {
+          int f = sp[i].first - p.col0;
+          out[i] = blocks[f] | blocks[f + sp[i].count - size];
+        }
       return;
+    }
     case RowShape::Runs:
       for (const Run* r = p.runs; r < p.runs + p.run_count; ++r) {
         const uint32_t* s = row + r->src;
@@ -159,15 +210,7 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
       return;
     case RowShape::Merge: {
       const int* __restrict count = p.count;
-      for (int i = 0; i < n; ++i) {
-        const uint32_t* s = row + first[i];
-        uint32_t v = s[0];
-        if (p.merge == Merge::And)
-          for (int k = 1; k < count[i]; ++k) v &= s[k];
-        else
-          for (int k = 1; k < count[i]; ++k) v |= s[k];
-        out[i] = v;
-      }
+      for (int i = 0; i < n; ++i) out[i] = MergeRun(p, row + first[i], count[i]);
       return;
     }
   }
@@ -208,7 +251,7 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
               long long d, int rows) {
   bool enlarging = d > s, halving = s == 2 * d, at_most_pairs = s <= 2 * d;
   static std::vector<int> table;
-  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr};
+  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0};
   p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
   p.pick_last_row = src_h < 0;
   int n = p.width = x.end - x.begin;
@@ -229,6 +272,13 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
     // ratio, or smaller where the source surface cuts them.
     p.shape = at_most_pairs ? RowShape::PairsSpans : RowShape::MergeSpans;
     p.spans = x.spans;
+    if (!at_most_pairs) {
+      // A group cut by the source surface's edge may be shorter.
+      int fewest = x.spans[0].count, most = fewest;
+      for (int i = 1; i < n; ++i)
+        fewest = std::min(fewest, x.spans[i].count), most = std::max(most, x.spans[i].count);
+      p.fewest = most <= fewest + 1 && fewest >= 2 ? fewest : 0;
+    }
     return p;
   }
   if (table.size() < 2 * (size_t)n) table.resize(2 * (size_t)n);
@@ -259,6 +309,16 @@ Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src
                          : RowShape::Gather;
   p.first = first;
   p.count = count;
+  return p;
+}
+
+// A row mapped as a line: no table at all.
+Plan MakeLinePlan(const Surface& src, const AxisMap& x, int mode, int src_h) {
+  static LineRows line;
+  Plan p{&src, Merge::And, src_h < 0, x.line.lo, x.line.hi, x.end - x.begin, RowShape::Line,
+         nullptr, nullptr, nullptr, 0, nullptr, &line, 0};
+  p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
+  PrepareLineRows(x.line, p.width, p.merge == Merge::Or, &line);
   return p;
 }
 
@@ -328,13 +388,21 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   SourceSpan* xspans = table.data();
   SourceSpan* yspans = xspans + clip.Width();
   AxisMap xm, ym;
-  if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm) ||
+  // Groups of pixels merge only in the modes that merge.
+  bool merging = d.stretch_mode == WHITEONBLACK || d.stretch_mode == BLACKONWHITE;
+  bool both_halve = 2 * std::abs((long long)h) == std::abs((long long)sh);
+  LineUse line_use = !LineRowsAvailable() ? LineUse::None
+                     : !merging           ? LineUse::Enlarging
+                     : both_halve         ? LineUse::EnlargingOrPairs
+                                          : LineUse::AnyPairs;
+  if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm, line_use) ||
       !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
     return TRUE;
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
-  Plan p = MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)sw), std::abs((long long)w),
-                    area.Height());
   int width = area.Width(), height = area.Height();
+  Plan p = xm.has_line ? MakeLinePlan(src, xm, d.stretch_mode, sh)
+                       : MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)sw),
+                                  std::abs((long long)w), height);
   UseRunsIfLong(&p, height);
   int row0 = ym.spans[0].first, row1 = ym.spans[height - 1].first + ym.spans[height - 1].count;
   row0 = std::min(row0, ym.spans[height - 1].first);
@@ -364,10 +432,17 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
       if (out != previous) std::memcpy(out, previous, (size_t)width * 4);
     } else if (p.shape == RowShape::Halve && span.count == 2) {
       HalveRows(p, span, out);
-    } else if (p.shape == RowShape::GatherSpans && copy && !overlap && r + 1 < height && span.count == 1 &&
-               ym.spans[r + 1].count == 1 && ym.spans[r + 1].first != span.first) {
+    } else if ((p.shape == RowShape::GatherSpans || p.shape == RowShape::Line) && copy && !overlap &&
+               r + 1 < height && span.count == 1 && ym.spans[r + 1].count == 1 &&
+               ym.spans[r + 1].first != span.first) {
       uint32_t* below = RowOf(dst, area.top + r + 1) + area.left;
-      GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
+      if (p.shape == RowShape::Line) {
+        const uint32_t* rows[2] = {RowOf(src, span.first) + p.col0, RowOf(src, ym.spans[r + 1].first) + p.col0};
+        uint32_t* outs[2] = {out, below};
+        DrawLineRows(*p.line, rows, outs, 2);
+      } else {
+        GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
+      }
       previous = below;
       previous_span = &ym.spans[r + 1];
       ++step;

@@ -20,18 +20,43 @@ struct AxisCall {
   int src, src_extent;
 };
 
+// The mapping of a call that reads inside its source surface, as the line
+// it is. Walk index w (0 .. end - begin - 1) has the source indices
+// [k(w), k(w + 1)) when reducing and k(w) alone when enlarging, where
+// k(w) = floor((a (j0 + w) + b) / m); index k is source coordinate
+// origin + k, or origin - k when the source reaches back (`down`). Walk
+// index w is destination pixel begin + w, or end - 1 - w when the
+// destination extent is negative (`reversed`). The row reads source
+// coordinates [lo, hi) and no others.
+struct AxisLine {
+  bool enlarging, reversed, down;
+  int a, b, m;  // small enough for 32-bit steps: m < 2^29
+  int j0;
+  int origin;
+  int lo, hi;
+};
+
 // The destination pixels [begin, end) that get a source pixel, and their
-// spans, spans[0] belonging to `begin`.
+// spans, spans[0] belonging to `begin`; or, instead of the spans, the line.
 struct AxisMap {
   int begin = 0, end = 0;
   const SourceSpan* spans = nullptr;
+  bool has_line = false;
+  AxisLine line;
 };
+
+// Which calls may be mapped as a line instead of spans: none, those that
+// enlarge, those that enlarge or merge groups of one or two pixels but not
+// exact halves (which have a pass of their own when both axes halve), or
+// all of these. A line needs a row of at least 8 (enlarging) or 16
+// (merging) source pixels.
+enum class LineUse { None, Enlarging, EnlargingOrPairs, AnyPairs };
 
 // Maps one axis for destination pixels inside [clip_begin, clip_end) and a
 // source surface `src_size` pixels long. `spans` has room for
 // clip_end - clip_begin entries. False when nothing on this axis is drawn
 // (an empty or impossibly large extent, or no source pixel in reach).
 bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, SourceSpan* spans,
-             AxisMap* map);
+             AxisMap* map, LineUse line_use = LineUse::None);
 
 }  // namespace winapi::gdi

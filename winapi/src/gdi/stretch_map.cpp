@@ -106,10 +106,27 @@ long long MirrorShiftedOrigin(const AxisCall& c, int src_size) {
   return c.dst + ((D - r) - l);
 }
 
+// The line of walk indices [j0, j1) when the call reads inside its source
+// surface and the line suits `use`. `down`: the source extent is negative.
+bool MapAsLine(long long s, long long d, int j0, int j1, int src0, bool down, int src_size,
+               LineUse use, AxisLine* line) {
+  bool enlarging = d >= s;
+  if (!enlarging && (use == LineUse::Enlarging || s > 2 * d || (s == 2 * d && use != LineUse::AnyPairs)))
+    return false;
+  long long a = 2 * s, b = enlarging ? s - 1 : d, m = 2 * d;
+  long long lo_k = (a * j0 + b) / m;
+  long long hi_k = enlarging ? (a * (j1 - 1) + b) / m + 1 : std::min(s, (a * j1 + b) / m);
+  long long lo = down ? src0 - hi_k + 1 : src0 + lo_k;
+  long long hi = down ? src0 - lo_k + 1 : src0 + hi_k;
+  if (lo < 0 || hi > src_size || hi - lo < (enlarging ? 8 : 16)) return false;
+  *line = AxisLine{enlarging, false, down, (int)a, (int)b, (int)m, j0, src0, (int)lo, (int)hi};
+  return true;
+}
+
 }  // namespace
 
 bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, SourceSpan* spans,
-             AxisMap* map) {
+             AxisMap* map, LineUse line_use) {
   int D = call.dst_extent, S = call.src_extent;
   if (D == 0 || S == 0 || D < -kMaxExtent || D > kMaxExtent || S < -kMaxExtent || S > kMaxExtent)
     return false;
@@ -130,6 +147,17 @@ bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, S
   // Destination indices of the visible pixels, in walking order.
   int j0 = (int)(D > 0 ? nb - origin : origin - (ne - 1));
   int j1 = j0 + (ne - nb);
+  // The one exception to skipping: a 2-pixel source at -1 into a single
+  // pixel, where the platform trims the source to the surface before
+  // dropping its last pixel, and so takes pixel 0.
+  bool take_pixel_0 = single && call.src_extent == 2 && call.src == -1 && src_size > 0;
+  map->has_line = false;
+  if (line_use != LineUse::None && !take_pixel_0 && d < (1 << 28) &&
+      MapAsLine(s, d, j0, j1, call.src, S < 0, src_size, line_use, &map->line)) {
+    map->line.reversed = D < 0;
+    map->begin = nb, map->end = ne, map->spans = nullptr, map->has_line = true;
+    return true;
+  }
   SourceSpan* walk = spans;
   if (d >= s)
     WalkEnlarging(s, d, j0, j1, walk);
@@ -137,10 +165,6 @@ bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, S
     WalkReducing(s, d, j0, j1, walk);
   if (D < 0) std::reverse(walk, walk + (ne - nb));
 
-  // The one exception to skipping: a 2-pixel source at -1 into a single
-  // pixel, where the platform trims the source to the surface before
-  // dropping its last pixel, and so takes pixel 0.
-  bool take_pixel_0 = single && call.src_extent == 2 && call.src == -1 && src_size > 0;
   // Source indices to source coordinates, cut to the source surface: index
   // k is coordinate src + k, or src - k when the source reaches back.
   const long long size = src_size, src0 = call.src;

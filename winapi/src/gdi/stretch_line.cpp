@@ -1,0 +1,161 @@
+#include "gdi/stretch_line.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#define AVX2 __attribute__((target("avx2")))
+
+namespace winapi::gdi {
+namespace {
+
+struct Step8 {
+  __m256i q, r, m, m_less_1;
+};
+
+// The walk eight indices on: the remainder passing m carries one.
+AVX2 inline void Advance(const Step8& s, __m256i* k, __m256i* e) {
+  __m256i next_e = _mm256_add_epi32(*e, s.r);
+  __m256i over = _mm256_cmpgt_epi32(next_e, s.m_less_1);  // -1 where it carried
+  *e = _mm256_sub_epi32(next_e, _mm256_and_si256(over, s.m));
+  *k = _mm256_sub_epi32(_mm256_add_epi32(*k, s.q), over);
+}
+
+AVX2 inline __m256i Coordinates(__m256i origin, __m256i k, bool down) {
+  return down ? _mm256_sub_epi32(origin, k) : _mm256_add_epi32(origin, k);
+}
+
+// One of 16 pixels, a and b side by side, for each lane's index 0..15.
+AVX2 inline __m256i Pick16(__m256i a, __m256i b, __m256i index) {
+  __m256i from_b = _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7));
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, index), _mm256_permutevar8x32_epi32(b, index),
+                            from_b);
+}
+
+template <bool Pairs, bool Down, bool Reversed, bool Or, int Count>
+AVX2 void Rows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs) {
+  const Step8 step{_mm256_set1_epi32(p.q8), _mm256_set1_epi32(p.r8), _mm256_set1_epi32(p.m),
+                   _mm256_set1_epi32(p.m - 1)};
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
+  const __m256i origin = _mm256_set1_epi32(p.origin);
+  __m256i k = _mm256_loadu_si256((const __m256i*)p.k0), e = _mm256_loadu_si256((const __m256i*)p.e0);
+  __m256i kn = _mm256_loadu_si256((const __m256i*)p.kn0), en = _mm256_loadu_si256((const __m256i*)p.en0);
+  // The window of source pixels a step reads stays inside [lo, hi); the
+  // lanes past the row's end compute what they like and are not stored.
+  const int window_max = p.hi - (Pairs ? 16 : 8);
+  const int n = p.width;
+  // Kept in registers: stores through the row pointers must not make the
+  // pointers themselves be read again.
+  const uint32_t* src[Count];
+  uint32_t* out[Count];
+  for (int r = 0; r < Count; ++r) src[r] = rows[r] - p.lo, out[r] = outs[r];
+  // Each step's stores wait for the next step's loads: the source pixels
+  // of an enlargement by a few per cent sit a few pixels behind their
+  // destination, and a load just behind a store to the same place modulo
+  // 4 KiB (two surfaces of one size, or a block onto itself) waits for that
+  // store otherwise.
+  __m256i pending[Count] = {};
+  int pending_at = 0;
+  for (int w = 0; w < n; w += 8) {
+    const int left = n - w;
+    __m256i first = Coordinates(origin, k, Down), last = first;
+    if (Pairs) last = Coordinates(origin, _mm256_sub_epi32(kn, one), Down);
+    int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
+    int base = std::min(std::max(lowest, p.lo), window_max);
+    __m256i at_base = _mm256_set1_epi32(base);
+    __m256i index = _mm256_sub_epi32(first, at_base), index_last = _mm256_sub_epi32(last, at_base);
+    if (Reversed) {
+      // Walk index w + t lands on destination pixel left - 1 - t of this
+      // step's eight (the last step's from the row's start).
+      __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), lanes),
+                                         _mm256_set1_epi32(7));
+      index = _mm256_permutevar8x32_epi32(index, reverse);
+      if (Pairs) index_last = _mm256_permutevar8x32_epi32(index_last, reverse);
+    }
+    __m256i v[Count];
+    for (int r = 0; r < Count; ++r) {
+      const uint32_t* window = src[r] + base;
+      __m256i a = _mm256_loadu_si256((const __m256i*)window);
+      if (Pairs) {
+        __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
+        __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
+        v[r] = Or ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
+      } else {
+        v[r] = _mm256_permutevar8x32_epi32(a, index);
+      }
+    }
+    if (w > 0)
+      for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
+    for (int r = 0; r < Count; ++r) pending[r] = v[r];
+    pending_at = Reversed ? std::max(n - w - 8, 0) : w;
+    Advance(step, &k, &e);
+    if (Pairs) Advance(step, &kn, &en);
+  }
+  // Only the last step may be short.
+  const int left = n - (n - 1) / 8 * 8;
+  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lanes);
+  for (int r = 0; r < Count; ++r) {
+    if (left == 8)
+      _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
+    else
+      _mm256_maskstore_epi32((int*)(out[r] + pending_at), keep, pending[r]);
+  }
+}
+
+using RowsFn = void (*)(const LineRows&, const uint32_t* const*, uint32_t* const*);
+
+template <bool Pairs, bool Down, bool Reversed, bool Or>
+RowsFn ForCount(int count) {
+  return count == 2 ? Rows<Pairs, Down, Reversed, Or, 2> : Rows<Pairs, Down, Reversed, Or, 1>;
+}
+
+template <bool Pairs, bool Down, bool Reversed>
+RowsFn ForMerge(bool merge_or, int count) {
+  return merge_or ? ForCount<Pairs, Down, Reversed, true>(count) : ForCount<Pairs, Down, Reversed, false>(count);
+}
+
+template <bool Pairs, bool Down>
+RowsFn ForDirection(bool reversed, bool merge_or, int count) {
+  return reversed ? ForMerge<Pairs, Down, true>(merge_or, count) : ForMerge<Pairs, Down, false>(merge_or, count);
+}
+
+template <bool Pairs>
+RowsFn ForSource(bool down, bool reversed, bool merge_or, int count) {
+  return down ? ForDirection<Pairs, true>(reversed, merge_or, count)
+              : ForDirection<Pairs, false>(reversed, merge_or, count);
+}
+
+}  // namespace
+
+bool LineRowsAvailable() {
+  static const bool available = __builtin_cpu_supports("avx2") && !std::getenv("QUIBEX_PORTABLE_STRETCH");
+  return available;
+}
+
+void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p) {
+  const long long a = line.a, m = line.m, v = a * line.j0 + line.b;
+  // One division, then steps of one index: a < 2m, so each carries at
+  // most twice.
+  int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
+  const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
+  for (int t = 0; t < 9; ++t) {
+    if (t < 8) p->k0[t] = k, p->e0[t] = e;
+    if (t > 0) p->kn0[t - 1] = k, p->en0[t - 1] = e;
+    k += q1, e += r1;
+    if (e >= mm) ++k, e -= mm;
+  }
+  p->q8 = (int32_t)(8 * a / m), p->r8 = (int32_t)(8 * a % m), p->m = line.m;
+  p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
+  p->width = width;
+  p->enlarging = line.enlarging, p->reversed = line.reversed, p->down = line.down;
+  p->merge_or = merge_or;
+}
+
+void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count) {
+  RowsFn fn = p.enlarging ? ForSource<false>(p.down, p.reversed, false, count)
+                          : ForSource<true>(p.down, p.reversed, p.merge_or, count);
+  fn(p, rows, outs);
+}
+
+}  // namespace winapi::gdi
