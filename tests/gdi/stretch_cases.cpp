@@ -281,20 +281,31 @@ TEST_CASE("StretchBlt onto its own surface reads the whole source first") {
   struct Row {
     const char* name;
     int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop = SRCCOPY;
+    int size = 18;  // of the square surface
   };
   const Row rows[] = {
       {"8x8 at 0,0 enlarged to 16x16 in place", 0, 0, 16, 16, 0, 0, 8, 8},
       {"enlarged down and right over itself", 3, 2, 13, 14, 1, 1, 9, 10},
       {"reduced up and left over itself", 0, 1, 6, 7, 2, 3, 14, 13},
       {"mirrored in place", 15, 0, -16, 16, 0, 0, 16, 16},
+      // A block ANDed onto itself one pixel up and left and a little
+      // larger, wide enough for the eight-at-a-time rows.
+      {"enlarged up and left over itself, ANDed", 2, 1, 15, 16, 3, 2, 12, 12, SRCAND},
+      {"enlarged up and left over itself, ORed", 2, 1, 16, 13, 3, 2, 9, 11, SRCPAINT},
+      {"enlarged down over itself, ANDed", 1, 3, 16, 14, 1, 1, 10, 9, SRCAND},
+      // Rows that read their own row further left than eight pixels.
+      {"enlarged 2.5 times over itself, ANDed", 1, 1, 36, 30, 2, 2, 14, 12, SRCAND, 40},
+      {"enlarged 2.5 times over itself", 1, 1, 36, 30, 2, 2, 14, 12, SRCCOPY, 40},
   };
   for (const Row& row : rows) {
-    Dib surface(18, 18), before(18, 18);
-    surface.FillOneBitClear();
-    before.FillOneBitClear();
-    auto want = ModelStretch(before, surface.Pixels(), 18, 18, AxisCall{row.x, row.w, row.sx, row.sw},
-                             AxisCall{row.y, row.h, row.sy, row.sh});
-    StretchBlt(surface.dc, row.x, row.y, row.w, row.h, surface.dc, row.sx, row.sy, row.sw, row.sh, SRCCOPY);
+    Dib surface(row.size, row.size), before(row.size, row.size);
+    surface.FillRandom(3);
+    before.FillRandom(3);
+    ModelRop rop = row.rop == SRCAND ? ModelRop::And : row.rop == SRCPAINT ? ModelRop::Or : ModelRop::Copy;
+    auto want = ModelStretch(before, surface.Pixels(), row.size, row.size, AxisCall{row.x, row.w, row.sx, row.sw},
+                             AxisCall{row.y, row.h, row.sy, row.sh}, rop);
+    StretchBlt(surface.dc, row.x, row.y, row.w, row.h, surface.dc, row.sx, row.sy, row.sw, row.sh, row.rop);
     CHECK_PIXELS(surface, want, "%s", row.name);
   }
 }

@@ -13,7 +13,7 @@
 namespace winapi::gdi {
 
 uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static std::vector<uint32_t> buffers[4];
+  static std::vector<uint32_t> buffers[5];
   std::vector<uint32_t>& b = buffers[(int)use];
   if (b.size() < pixels) b.resize(pixels);
   return b.data();

@@ -22,7 +22,7 @@ bool BrushPattern(HBRUSH brush, uint32_t* pattern);
 BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height, DWORD rop);
 
 // A grow-only buffer per use, so that steady drawing allocates nothing.
-enum class ScratchUse { SourceRow, StretchOut, StretchRows, StretchBlocks };
+enum class ScratchUse { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource };
 uint32_t* Scratch(ScratchUse use, size_t pixels);
 
 inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b.bits; }

@@ -119,7 +119,7 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
     case RowShape::Line: {
       const uint32_t* rows[1] = {row};
       uint32_t* outs[1] = {out};
-      DrawLineRows(*p.line, rows, outs, 1);
+      DrawLineRows(*p.line, rows, outs, 1, RowOp::Copy, false);
       return;
     }
     case RowShape::Gather: {
@@ -376,6 +376,72 @@ bool InPlaceOrder(const AxisMap& ym, int top, int height, int* split) {
   return true;
 }
 
+void FetchRow(const uint32_t* row, int n, bool for_writing) {
+  if (for_writing) {
+    for (int i = 0; i < n; i += 16) __builtin_prefetch(row + i, 1);
+    __builtin_prefetch(row + n - 1, 1);
+  } else {
+    for (int i = 0; i < n; i += 16) __builtin_prefetch(row + i);
+    __builtin_prefetch(row + n - 1);
+  }
+}
+
+// Rows mapped as a line that each read one source row (the source rows do
+// not merge) and that meet their destination by a copy, SRCAND or SRCPAINT
+// go to the line's kernel as one list, straight onto the destination.
+// `read` is every source pixel the call reads. A source on its own
+// destination's surface is copied out first, one memcpy a row: reading it
+// in place would have each row's loads wait on the stores of rows just
+// written (a block enlarged onto itself reads and writes rows a few apart,
+// which at common widths lie at the same place modulo 4 KiB). False when
+// the call is not of that kind.
+bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const Rect& area, const Rect& read,
+                     bool overlap, const Rop& rop) {
+  RowOp op;
+  switch (rop.code) {
+    case 0xCC: op = RowOp::Copy; break;
+    case 0x88: op = RowOp::And; break;
+    case 0xEE: op = RowOp::Or; break;
+    default: return false;
+  }
+  const int height = area.Height(), width = area.Width();
+  bool pick = p.merge == Merge::Pick;
+  for (int r = 0; r < height; ++r)
+    if (ym.spans[r].count != 1 && !pick) return false;
+  const int read_width = p.col1 - p.col0;
+  // Source row y is at origin + (y - first_row) * stride.
+  const uint32_t* origin = RowOf(*p.src, 0) + p.col0;
+  ptrdiff_t stride = p.src->stride;
+  int first_row = 0;
+  if (overlap) {
+    uint32_t* copy = Scratch(ScratchUse::StretchSource, (size_t)read_width * read.Height());
+    for (int y = read.top; y < read.bottom; ++y)
+      std::memcpy(copy + (size_t)(y - read.top) * read_width, RowOf(*p.src, y) + p.col0, (size_t)read_width * 4);
+    origin = copy, stride = read_width, first_row = read.top;
+  }
+  static std::vector<const uint32_t*> sources;
+  static std::vector<uint32_t*> outs;
+  if (sources.size() < (size_t)height) sources.resize(height), outs.resize(height);
+  for (int r = 0; r < height; ++r) {
+    const SourceSpan& span = ym.spans[r];
+    int row = span.first + (pick && p.pick_last_row ? span.count - 1 : 0);
+    sources[r] = origin + (ptrdiff_t)(row - first_row) * stride;
+    outs[r] = RowOf(dst, area.top + r) + area.left;
+  }
+  // Eight rows at a time, the lines of the next eight asked for first: the
+  // rows of a small block at a random place are too short for the
+  // hardware to see them as a stream.
+  for (int chunk = 0; chunk < height; chunk += 8) {
+    const int end = std::min(chunk + 8, height);
+    for (int i = chunk == 0 ? 0 : end; i < std::min(end + 8, height); ++i) {
+      if (!overlap) FetchRow(sources[i], read_width, false);
+      FetchRow(outs[i], width, true);
+    }
+    DrawLineRows(*p.line, &sources[chunk], &outs[chunk], end - chunk, op, true);
+  }
+  return true;
+}
+
 BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int sy, int sw, int sh,
              const Rop& rop, uint32_t pattern) {
   Rect clip = DrawableRect(d);
@@ -415,6 +481,7 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
   // same: they are copied, not rebuilt. A source that overlaps its
   // destination is still read row by row when some order of the rows reads
   // none after it was written; only then is the picture built whole first.
+  if (p.shape == RowShape::Line && StretchLineRows(p, ym, dst, area, read, overlap, rop)) return TRUE;
   int split = height;
   bool whole = overlap && !InPlaceOrder(ym, area.top, height, &split);
   uint32_t* buffer = whole ? Scratch(ScratchUse::StretchOut, (size_t)width * height)
@@ -432,17 +499,10 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
       if (out != previous) std::memcpy(out, previous, (size_t)width * 4);
     } else if (p.shape == RowShape::Halve && span.count == 2) {
       HalveRows(p, span, out);
-    } else if ((p.shape == RowShape::GatherSpans || p.shape == RowShape::Line) && copy && !overlap &&
-               r + 1 < height && span.count == 1 && ym.spans[r + 1].count == 1 &&
-               ym.spans[r + 1].first != span.first) {
+    } else if (p.shape == RowShape::GatherSpans && copy && !overlap && r + 1 < height && span.count == 1 &&
+               ym.spans[r + 1].count == 1 && ym.spans[r + 1].first != span.first) {
       uint32_t* below = RowOf(dst, area.top + r + 1) + area.left;
-      if (p.shape == RowShape::Line) {
-        const uint32_t* rows[2] = {RowOf(src, span.first) + p.col0, RowOf(src, ym.spans[r + 1].first) + p.col0};
-        uint32_t* outs[2] = {out, below};
-        DrawLineRows(*p.line, rows, outs, 2);
-      } else {
-        GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
-      }
+      GatherTwoRows(p, RowOf(src, span.first), RowOf(src, ym.spans[r + 1].first), out, below);
       previous = below;
       previous_span = &ym.spans[r + 1];
       ++step;

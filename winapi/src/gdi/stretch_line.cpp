@@ -33,17 +33,31 @@ AVX2 inline __m256i Pick16(__m256i a, __m256i b, __m256i index) {
                             from_b);
 }
 
-template <bool Pairs, bool Down, bool Reversed, bool Or, int Count>
-AVX2 void Rows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs) {
-  const Step8 step{_mm256_set1_epi32(p.q8), _mm256_set1_epi32(p.r8), _mm256_set1_epi32(p.m),
-                   _mm256_set1_epi32(p.m - 1)};
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
-  const __m256i origin = _mm256_set1_epi32(p.origin);
-  __m256i k = _mm256_loadu_si256((const __m256i*)p.k0), e = _mm256_loadu_si256((const __m256i*)p.e0);
-  __m256i kn = _mm256_loadu_si256((const __m256i*)p.kn0), en = _mm256_loadu_si256((const __m256i*)p.en0);
-  // The window of source pixels a step reads stays inside [lo, hi); the
-  // lanes past the row's end compute what they like and are not stored.
-  const int window_max = p.hi - (Pairs ? 16 : 8);
+// Where a stretched step meets its destination: stored, or combined with
+// what is there (only the lanes of a short last step are touched).
+template <RowOp Op>
+AVX2 inline void Put(uint32_t* at, __m256i v, bool whole, __m256i keep) {
+  if (whole) {
+    if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_loadu_si256((const __m256i*)at));
+    if (Op == RowOp::Or) v = _mm256_or_si256(v, _mm256_loadu_si256((const __m256i*)at));
+    _mm256_storeu_si256((__m256i*)at, v);
+    return;
+  }
+  if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_maskload_epi32((const int*)at, keep));
+  if (Op == RowOp::Or) v = _mm256_or_si256(v, _mm256_maskload_epi32((const int*)at, keep));
+  _mm256_maskstore_epi32((int*)at, keep, v);
+}
+
+struct Constants {
+  Step8 step;
+  __m256i lanes, one, origin, k0, e0, kn0, en0;
+  int window_max;
+};
+
+// `Count` rows (1 or 2) side by side: they share every step's mapping.
+template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op, int Count>
+AVX2 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* const* rows, uint32_t* const* outs) {
+  __m256i k = c.k0, e = c.e0, kn = c.kn0, en = c.en0;
   const int n = p.width;
   // Kept in registers: stores through the row pointers must not make the
   // pointers themselves be read again.
@@ -59,16 +73,18 @@ AVX2 void Rows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* 
   int pending_at = 0;
   for (int w = 0; w < n; w += 8) {
     const int left = n - w;
-    __m256i first = Coordinates(origin, k, Down), last = first;
-    if (Pairs) last = Coordinates(origin, _mm256_sub_epi32(kn, one), Down);
+    __m256i first = Coordinates(c.origin, k, Down), last = first;
+    if (Pairs) last = Coordinates(c.origin, _mm256_sub_epi32(kn, c.one), Down);
+    // The window of source pixels a step reads stays inside [lo, hi); the
+    // lanes past the row's end compute what they like and are not stored.
     int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
-    int base = std::min(std::max(lowest, p.lo), window_max);
+    int base = std::min(std::max(lowest, p.lo), c.window_max);
     __m256i at_base = _mm256_set1_epi32(base);
     __m256i index = _mm256_sub_epi32(first, at_base), index_last = _mm256_sub_epi32(last, at_base);
     if (Reversed) {
       // Walk index w + t lands on destination pixel left - 1 - t of this
       // step's eight (the last step's from the row's start).
-      __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), lanes),
+      __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), c.lanes),
                                          _mm256_set1_epi32(7));
       index = _mm256_permutevar8x32_epi32(index, reverse);
       if (Pairs) index_last = _mm256_permutevar8x32_epi32(index_last, reverse);
@@ -80,50 +96,66 @@ AVX2 void Rows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* 
       if (Pairs) {
         __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
         __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
-        v[r] = Or ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
+        v[r] = MergeOr ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
       } else {
         v[r] = _mm256_permutevar8x32_epi32(a, index);
       }
     }
     if (w > 0)
-      for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
+      for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, c.lanes);
     for (int r = 0; r < Count; ++r) pending[r] = v[r];
     pending_at = Reversed ? std::max(n - w - 8, 0) : w;
-    Advance(step, &k, &e);
-    if (Pairs) Advance(step, &kn, &en);
+    Advance(c.step, &k, &e);
+    if (Pairs) Advance(c.step, &kn, &en);
   }
   // Only the last step may be short.
   const int left = n - (n - 1) / 8 * 8;
-  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lanes);
-  for (int r = 0; r < Count; ++r) {
-    if (left == 8)
-      _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
-    else
-      _mm256_maskstore_epi32((int*)(out[r] + pending_at), keep, pending[r]);
-  }
+  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), c.lanes);
+  for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], left == 8, keep);
 }
 
-using RowsFn = void (*)(const LineRows&, const uint32_t* const*, uint32_t* const*);
+template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
+AVX2 void RowList(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count,
+                  bool together) {
+  Constants c{{_mm256_set1_epi32(p.q8), _mm256_set1_epi32(p.r8), _mm256_set1_epi32(p.m),
+               _mm256_set1_epi32(p.m - 1)},
+              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+              _mm256_set1_epi32(1),
+              _mm256_set1_epi32(p.origin),
+              _mm256_loadu_si256((const __m256i*)p.k0),
+              _mm256_loadu_si256((const __m256i*)p.e0),
+              _mm256_loadu_si256((const __m256i*)p.kn0),
+              _mm256_loadu_si256((const __m256i*)p.en0),
+              p.hi - (Pairs ? 16 : 8)};
+  int i = 0;
+  if (together)
+    for (; i + 2 <= count; i += 2) Rows<Pairs, Down, Reversed, MergeOr, Op, 2>(p, c, rows + i, outs + i);
+  for (; i < count; ++i) Rows<Pairs, Down, Reversed, MergeOr, Op, 1>(p, c, rows + i, outs + i);
+}
 
-template <bool Pairs, bool Down, bool Reversed, bool Or>
-RowsFn ForCount(int count) {
-  return count == 2 ? Rows<Pairs, Down, Reversed, Or, 2> : Rows<Pairs, Down, Reversed, Or, 1>;
+using RowListFn = void (*)(const LineRows&, const uint32_t* const*, uint32_t* const*, int, bool);
+
+template <bool Pairs, bool Down, bool Reversed, bool MergeOr>
+RowListFn ForOp(RowOp op) {
+  return op == RowOp::And  ? RowList<Pairs, Down, Reversed, MergeOr, RowOp::And>
+         : op == RowOp::Or ? RowList<Pairs, Down, Reversed, MergeOr, RowOp::Or>
+                           : RowList<Pairs, Down, Reversed, MergeOr, RowOp::Copy>;
 }
 
 template <bool Pairs, bool Down, bool Reversed>
-RowsFn ForMerge(bool merge_or, int count) {
-  return merge_or ? ForCount<Pairs, Down, Reversed, true>(count) : ForCount<Pairs, Down, Reversed, false>(count);
+RowListFn ForMerge(bool merge_or, RowOp op) {
+  return merge_or ? ForOp<Pairs, Down, Reversed, true>(op) : ForOp<Pairs, Down, Reversed, false>(op);
 }
 
 template <bool Pairs, bool Down>
-RowsFn ForDirection(bool reversed, bool merge_or, int count) {
-  return reversed ? ForMerge<Pairs, Down, true>(merge_or, count) : ForMerge<Pairs, Down, false>(merge_or, count);
+RowListFn ForDirection(bool reversed, bool merge_or, RowOp op) {
+  return reversed ? ForMerge<Pairs, Down, true>(merge_or, op) : ForMerge<Pairs, Down, false>(merge_or, op);
 }
 
 template <bool Pairs>
-RowsFn ForSource(bool down, bool reversed, bool merge_or, int count) {
-  return down ? ForDirection<Pairs, true>(reversed, merge_or, count)
-              : ForDirection<Pairs, false>(reversed, merge_or, count);
+RowListFn ForSource(bool down, bool reversed, bool merge_or, RowOp op) {
+  return down ? ForDirection<Pairs, true>(reversed, merge_or, op)
+              : ForDirection<Pairs, false>(reversed, merge_or, op);
 }
 
 }  // namespace
@@ -152,10 +184,12 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
   p->merge_or = merge_or;
 }
 
-void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count) {
-  RowsFn fn = p.enlarging ? ForSource<false>(p.down, p.reversed, false, count)
-                          : ForSource<true>(p.down, p.reversed, p.merge_or, count);
-  fn(p, rows, outs);
+void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
+                  bool together) {
+  // Enlarging takes one pixel per destination pixel, whatever the mode.
+  RowListFn fn = p.enlarging ? ForSource<false>(p.down, p.reversed, false, op)
+                             : ForSource<true>(p.down, p.reversed, p.merge_or, op);
+  fn(p, rows, outs, count, together);
 }
 
 }  // namespace winapi::gdi

@@ -28,8 +28,15 @@ struct LineRows {
 
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* rows);
 
-// Draws `count` (1 or 2) destination rows, each from a source row given
-// by its pixel at coordinate `lo`; the source rows hold [lo, hi).
-void DrawLineRows(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count);
+// How a stretched row meets its destination row: a copy, SRCAND or
+// SRCPAINT.
+enum class RowOp { Copy, And, Or };
+
+// Draws `count` destination rows outs[i], each from the source row rows[i]
+// given by its pixel at coordinate `lo` (the source rows hold [lo, hi)).
+// `together`: no row reads what another writes, so two rows may share a
+// pass; otherwise each row is done before the next is read.
+void DrawLineRows(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
+                  bool together);
 
 }  // namespace winapi::gdi
