@@ -50,9 +50,43 @@ AVX2 inline void Put(uint32_t* at, __m256i v, bool whole, __m256i keep) {
 
 struct Constants {
   Step8 step;
-  __m256i lanes, one, origin, k0, e0, kn0, en0;
+  __m256i lanes, one, origin, k0, e0, kn0, en0, kt, knt;
   int window_max;
 };
+
+// One step: eight destination pixels of each row from the walk at k, e
+// (and kn, en), `left` of them still to come.
+template <bool Pairs, bool Down, bool Reversed, bool MergeOr, int Count>
+AVX2 inline void Step(const LineRows& p, const Constants& c, const uint32_t* const* src, __m256i k, __m256i kn,
+                      int left, __m256i* v) {
+  __m256i first = Coordinates(c.origin, k, Down), last = first;
+  if (Pairs) last = Coordinates(c.origin, _mm256_sub_epi32(kn, c.one), Down);
+  // The window of source pixels a step reads stays inside [lo, hi); the
+  // lanes past the row's end compute what they like and are not stored.
+  int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
+  int base = std::min(std::max(lowest, p.lo), c.window_max);
+  __m256i at_base = _mm256_set1_epi32(base);
+  __m256i index = _mm256_sub_epi32(first, at_base), index_last = _mm256_sub_epi32(last, at_base);
+  if (Reversed) {
+    // Walk index w + t lands on destination pixel left - 1 - t of this
+    // step's eight (a short last step's from the row's start).
+    __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), c.lanes),
+                                       _mm256_set1_epi32(7));
+    index = _mm256_permutevar8x32_epi32(index, reverse);
+    if (Pairs) index_last = _mm256_permutevar8x32_epi32(index_last, reverse);
+  }
+  for (int r = 0; r < Count; ++r) {
+    const uint32_t* window = src[r] + base;
+    __m256i a = _mm256_loadu_si256((const __m256i*)window);
+    if (Pairs) {
+      __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
+      __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
+      v[r] = MergeOr ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
+    } else {
+      v[r] = _mm256_permutevar8x32_epi32(a, index);
+    }
+  }
+}
 
 // `Count` rows (1 or 2) side by side: they share every step's mapping.
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op, int Count>
@@ -69,49 +103,37 @@ AVX2 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* con
   // destination, and a load just behind a store to the same place modulo
   // 4 KiB (two surfaces of one size, or a block onto itself) waits for that
   // store otherwise.
-  __m256i pending[Count] = {};
+  __m256i pending[Count] = {}, v[Count];
   int pending_at = 0;
-  for (int w = 0; w < n; w += 8) {
-    const int left = n - w;
-    __m256i first = Coordinates(c.origin, k, Down), last = first;
-    if (Pairs) last = Coordinates(c.origin, _mm256_sub_epi32(kn, c.one), Down);
-    // The window of source pixels a step reads stays inside [lo, hi); the
-    // lanes past the row's end compute what they like and are not stored.
-    int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
-    int base = std::min(std::max(lowest, p.lo), c.window_max);
-    __m256i at_base = _mm256_set1_epi32(base);
-    __m256i index = _mm256_sub_epi32(first, at_base), index_last = _mm256_sub_epi32(last, at_base);
-    if (Reversed) {
-      // Walk index w + t lands on destination pixel left - 1 - t of this
-      // step's eight (the last step's from the row's start).
-      __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), c.lanes),
-                                         _mm256_set1_epi32(7));
-      index = _mm256_permutevar8x32_epi32(index, reverse);
-      if (Pairs) index_last = _mm256_permutevar8x32_epi32(index_last, reverse);
-    }
-    __m256i v[Count];
-    for (int r = 0; r < Count; ++r) {
-      const uint32_t* window = src[r] + base;
-      __m256i a = _mm256_loadu_si256((const __m256i*)window);
-      if (Pairs) {
-        __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
-        __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
-        v[r] = MergeOr ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
-      } else {
-        v[r] = _mm256_permutevar8x32_epi32(a, index);
-      }
-    }
-    if (w > 0)
-      for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, c.lanes);
+  const __m256i none = _mm256_setzero_si256();
+  const int whole_steps = n >= 8 ? n / 8 : 0;
+  for (int i = 0; i < whole_steps; ++i) {
+    const int w = 8 * i;
+    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n - w, v);
+    if (i > 0)
+      for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
     for (int r = 0; r < Count; ++r) pending[r] = v[r];
-    pending_at = Reversed ? std::max(n - w - 8, 0) : w;
+    pending_at = Reversed ? n - w - 8 : w;
     Advance(c.step, &k, &e);
     if (Pairs) Advance(c.step, &kn, &en);
   }
-  // Only the last step may be short.
-  const int left = n - (n - 1) / 8 * 8;
-  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), c.lanes);
-  for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], left == 8, keep);
+  if (n % 8 == 0) {
+    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
+    return;
+  }
+  if (n > 8) {
+    // The last eight indices again, overlapping the step before: storing a
+    // pixel twice gives it the same value, combined or not (AND and OR
+    // are idempotent), and a whole store is cheaper than a masked one.
+    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, c.kt, c.knt, 8, v);
+    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
+    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + (Reversed ? 0 : n - 8), v[r], true, none);
+    return;
+  }
+  // Fewer than eight pixels in all.
+  Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n, v);
+  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), c.lanes);
+  for (int r = 0; r < Count; ++r) Put<Op>(out[r], v[r], false, keep);
 }
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
@@ -126,6 +148,8 @@ AVX2 void RowList(const LineRows& p, const uint32_t* const* rows, uint32_t* cons
               _mm256_loadu_si256((const __m256i*)p.e0),
               _mm256_loadu_si256((const __m256i*)p.kn0),
               _mm256_loadu_si256((const __m256i*)p.en0),
+              _mm256_loadu_si256((const __m256i*)p.kt),
+              _mm256_loadu_si256((const __m256i*)p.knt),
               p.hi - (Pairs ? 16 : 8)};
   int i = 0;
   if (together)
@@ -166,17 +190,21 @@ bool LineRowsAvailable() {
 }
 
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p) {
-  const long long a = line.a, m = line.m, v = a * line.j0 + line.b;
-  // One division, then steps of one index: a < 2m, so each carries at
-  // most twice.
-  int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
-  const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
-  for (int t = 0; t < 9; ++t) {
-    if (t < 8) p->k0[t] = k, p->e0[t] = e;
-    if (t > 0) p->kn0[t - 1] = k, p->en0[t - 1] = e;
-    k += q1, e += r1;
-    if (e >= mm) ++k, e -= mm;
-  }
+  const long long a = line.a, m = line.m;
+  // Nine indices from `from`: one division, then steps of one index.
+  auto walk = [&](int from, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
+    long long v = a * (line.j0 + from) + line.b;
+    int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
+    const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
+    for (int t = 0; t < 9; ++t) {
+      if (t < 8) k_out[t] = k, e_out[t] = e;
+      if (t > 0) kn_out[t - 1] = k, en_out[t - 1] = e;
+      k += q1, e += r1;
+      if (e >= mm) ++k, e -= mm;
+    }
+  };
+  walk(0, p->k0, p->e0, p->kn0, p->en0);
+  if (width >= 8) walk(width - 8, p->kt, p->et, p->knt, p->ent);
   p->q8 = (int32_t)(8 * a / m), p->r8 = (int32_t)(8 * a % m), p->m = line.m;
   p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
   p->width = width;

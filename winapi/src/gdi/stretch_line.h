@@ -20,6 +20,8 @@ bool LineRowsAvailable();
 struct LineRows {
   int32_t k0[8], e0[8];    // k and the remainder at walk indices 0..7
   int32_t kn0[8], en0[8];  // the same at 1..8: where each group ends
+  int32_t kt[8], et[8], knt[8], ent[8];  // the same for the last eight
+                                         // indices, when there are eight
   int32_t q8, r8, m;
   int32_t origin, lo, hi;
   int32_t width;  // destination pixels per row
