@@ -2,7 +2,7 @@
 """The benchmark's summary: one line per case, "CASE  MS ms  RATIO x limit",
 and the results table of bench/README.md, rewritten between its markers.
 
-    report.py NATIVE_JSON WINE_TXT|none README
+    report.py WINE_TXT|none README NATIVE_JSON...
 """
 import json
 import os
@@ -14,9 +14,23 @@ BEGIN, END = "<!-- results: written by make bench -->", "<!-- end of results -->
 PRIMITIVES = ("bitblt_", "patblt_", "stretch_")
 
 
-def medians(path):
-    with open(path) as f:
-        data = json.load(f)
+def rounds(paths):
+    """Each case's rounds: (frame ms, limit ms, the limit's record), one
+    per file that has both."""
+    found, context = {}, None
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = context or data["context"]
+        times = medians_of(data)
+        for name, (ms, _) in times.items():
+            limit = times.get("limit/" + name)
+            if not name.startswith("limit/") and limit:
+                found.setdefault(name, []).append((ms, limit[0], limit[1]))
+    return context, found
+
+
+def medians_of(data):
     found = {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name") != "median":
@@ -24,7 +38,13 @@ def medians(path):
         name = b["run_name"].split("/iterations:")[0]
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         found[name] = (b["real_time"] * scale, b)
-    return data["context"], found
+    return found
+
+
+def median(values):
+    values = sorted(values)
+    n = len(values)
+    return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
 
 
 def machine(context):
@@ -49,24 +69,22 @@ def machine(context):
 
 
 def main():
-    native_json, wine_txt, readme = sys.argv[1:4]
-    context, found = medians(native_json)
-    wine = {}
+    wine_txt, readme, native_json = sys.argv[1], sys.argv[2], sys.argv[3:]
+    context, found = rounds(native_json)
+    wine_rounds = {}
     if wine_txt != "none" and os.path.exists(wine_txt):
         with open(wine_txt) as f:
             for line in f:
                 parts = line.split()
                 if len(parts) == 2 and parts[1] != "nan":
-                    wine[parts[0]] = float(parts[1])
+                    wine_rounds.setdefault(parts[0], []).append(float(parts[1]))
+    wine = {name: median(values) for name, values in wine_rounds.items()}
 
     rows, lines = [], []
-    for name, (ms, run) in found.items():
-        if name.startswith("limit/"):
-            continue
-        limit = found.get("limit/" + name)
-        if not limit:
-            continue
-        limit_ms, limit_run = limit
+    for name, runs in found.items():
+        # The round with the median ratio, its frame and its limit together.
+        runs = sorted(runs, key=lambda r: r[0] / r[1] if r[1] > 0 else float("inf"))
+        ms, limit_ms, limit_run = runs[(len(runs) - 1) // 2]
         ratio = ms / limit_ms if limit_ms > 0 else float("inf")
         primitive = name.startswith(PRIMITIVES)
         bar = 1.3 if primitive else 1.5

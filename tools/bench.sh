@@ -6,7 +6,8 @@
 #   tools/bench.sh BUILD BUILD_WIN
 #
 # QUIBEX_BENCH_FRAMES and QUIBEX_BENCH_SIZES (see bench/main.cpp) narrow a
-# run; QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out.
+# run; QUIBEX_BENCH_ROUNDS (default 3) is how many times each case runs;
+# QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -18,18 +19,24 @@ mkdir -p "$out"
 bench=$build/bench/quibex_bench
 "$bench" --list-effect-cases >"$out/cases.txt"
 
-wine=
+exe=none
 if [ "${QUIBEX_BENCH_NO_WINE:-0}" != 1 ]; then
   [ -f "$build_win/CMakeCache.txt" ] ||
     cmake -S "$root" -B "$build_win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$build_win" --target quibex-render -j"$jobs" >/dev/null
-  echo "Wine: the effect frames through quibex-render.exe"
   exe=$(cd "$build_win" && pwd)/tools/quibex-render.exe
-  "$root/tools/with-xvfb.sh" "$root/bench/wine_times.sh" "$out/cases.txt" \
-    "$build/tools/quibex-render" "$exe" "$out/wine.txt"
-  wine=$out/wine.txt
 fi
 
-echo "Native: quibex_bench"
-"$bench" --benchmark_out="$out/native.json" --benchmark_out_format=json
-python3 "$root/bench/report.py" "$out/native.json" "${wine:-none}" "$root/bench/README.md"
+rounds=${QUIBEX_BENCH_ROUNDS:-3}
+rm -f "$out"/native-*.json
+echo "Native: the raster primitives"
+for round in $(seq "$rounds"); do
+  "$bench" --benchmark_filter='^(limit/)?(bitblt|patblt|stretch)_' \
+    --benchmark_out="$out/native-999-$round.json" --benchmark_out_format=json >/dev/null
+done
+echo "Native and Wine, case by case: the effect frames"
+"$root/tools/with-xvfb.sh" "$root/bench/run_cases.sh" "$out/cases.txt" "$bench" \
+  "$build/tools/quibex-render" "$exe" "$out" "$rounds"
+wine=$out/wine.txt
+[ "$exe" = none ] && wine=none
+python3 "$root/bench/report.py" "$wine" "$root/bench/README.md" "$out"/native-*.json
