@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #define AVX2 __attribute__((target("avx2")))
 
@@ -148,8 +149,8 @@ AVX2 void RowList(const LineRows& p, const uint32_t* const* rows, uint32_t* cons
               _mm256_loadu_si256((const __m256i*)p.e0),
               _mm256_loadu_si256((const __m256i*)p.kn0),
               _mm256_loadu_si256((const __m256i*)p.en0),
-              _mm256_loadu_si256((const __m256i*)p.kt),
-              _mm256_loadu_si256((const __m256i*)p.knt),
+              _mm256_loadu_si256((const __m256i*)p.kt8),
+              _mm256_loadu_si256((const __m256i*)p.knt8),
               p.hi - (Pairs ? 16 : 8)};
   int i = 0;
   if (together)
@@ -184,28 +185,44 @@ RowListFn ForSource(bool down, bool reversed, bool merge_or, RowOp op) {
 
 }  // namespace
 
-bool LineRowsAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2") && !std::getenv("QUIBEX_PORTABLE_STRETCH");
-  return available;
+int LineRowsLevel() {
+  static const int level = [] {
+    int have = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    const char* cap = std::getenv("QUIBEX_STRETCH_ISA");
+    if (cap && std::strcmp(cap, "portable") == 0) return 0;
+    if (cap && std::strcmp(cap, "avx2") == 0) return std::min(have, 1);
+    return have;
+  }();
+  return level;
 }
 
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p) {
   const long long a = line.a, m = line.m;
-  // Nine indices from `from`: one division, then steps of one index.
-  auto walk = [&](int from, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
+  // `count` indices from `from` and one more: one division, then steps of
+  // one index.
+  auto walk = [&](int from, int count, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
     long long v = a * (line.j0 + from) + line.b;
     int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
     const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
-    for (int t = 0; t < 9; ++t) {
-      if (t < 8) k_out[t] = k, e_out[t] = e;
-      if (t > 0) kn_out[t - 1] = k, en_out[t - 1] = e;
+    for (int t = 0; t <= count; ++t) {
+      if (t < count) {
+        k_out[t] = k;
+        if (e_out) e_out[t] = e;
+      }
+      if (t > 0) {
+        kn_out[t - 1] = k;
+        if (en_out) en_out[t - 1] = e;
+      }
       k += q1, e += r1;
       if (e >= mm) ++k, e -= mm;
     }
   };
-  walk(0, p->k0, p->e0, p->kn0, p->en0);
-  if (width >= 8) walk(width - 8, p->kt, p->et, p->knt, p->ent);
-  p->q8 = (int32_t)(8 * a / m), p->r8 = (int32_t)(8 * a % m), p->m = line.m;
+  walk(0, 16, p->k0, p->e0, p->kn0, p->en0);
+  if (width >= 8) walk(width - 8, 8, p->kt8, nullptr, p->knt8, nullptr);
+  if (width >= 16) walk(width - 16, 16, p->kt16, nullptr, p->knt16, nullptr);
+  p->q8 = (int32_t)(8 * a / m), p->r8 = (int32_t)(8 * a % m);
+  p->q16 = (int32_t)(16 * a / m), p->r16 = (int32_t)(16 * a % m);
+  p->m = line.m;
   p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
   p->width = width;
   p->enlarging = line.enlarging, p->reversed = line.reversed, p->down = line.down;
@@ -214,6 +231,8 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
 
 void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
                   bool together) {
+  if (LineRowsLevel() >= 2 && p.hi - p.lo >= (p.enlarging ? 16 : 32))
+    return DrawLineRows16(p, rows, outs, count, op, together);
   // Enlarging takes one pixel per destination pixel, whatever the mode.
   RowListFn fn = p.enlarging ? ForSource<false>(p.down, p.reversed, false, op)
                              : ForSource<true>(p.down, p.reversed, p.merge_or, op);

@@ -1,9 +1,9 @@
-// Stretched rows straight from an axis's line (AxisLine), eight
-// destination pixels a step: their source pixels lie within 8 (enlarging)
-// or 16 (merging pairs) consecutive source pixels, so each step is one or
-// two loads and a permutation, where a gather would be a load per pixel.
-// It needs AVX2, looked up once at run time; without it the span tables
-// of stretch.cpp do the same work.
+// Stretched rows straight from an axis's line (AxisLine), eight (AVX2) or
+// sixteen (AVX-512) destination pixels a step: their source pixels lie
+// within as many (enlarging) or twice as many (merging pairs) consecutive
+// source pixels, so each step is one or two loads and a permutation, where
+// a gather would be a load per pixel. Looked up once at run time; without
+// AVX2 the span tables of stretch.cpp do the same work.
 #pragma once
 #include <cstdint>
 
@@ -11,18 +11,21 @@
 
 namespace winapi::gdi {
 
-// False when the processor lacks AVX2, or when QUIBEX_PORTABLE_STRETCH is
-// set in the environment (the tests run the span tables that way too).
-bool LineRowsAvailable();
+// The widest of these the processor has: 0 (none: AVX2 is missing), 1
+// (AVX2, eight pixels a step) or 2 (AVX-512, sixteen). QUIBEX_STRETCH_ISA
+// in the environment ("portable", "avx2") caps it, so that the tests run
+// every path on any machine that has it.
+int LineRowsLevel();
+inline bool LineRowsAvailable() { return LineRowsLevel() > 0; }
 
 // One call's row shape, worked out once: the line's walk at its first
-// eight indices, and its step of eight.
+// sixteen indices, at its last eight and sixteen, and its steps.
 struct LineRows {
-  int32_t k0[8], e0[8];    // k and the remainder at walk indices 0..7
-  int32_t kn0[8], en0[8];  // the same at 1..8: where each group ends
-  int32_t kt[8], et[8], knt[8], ent[8];  // the same for the last eight
-                                         // indices, when there are eight
-  int32_t q8, r8, m;
+  int32_t k0[16], e0[16];    // k and the remainder at walk indices 0..15
+  int32_t kn0[16], en0[16];  // the same at 1..16: where each group ends
+  int32_t kt8[8], knt8[8];   // k at the last eight indices and one on,
+  int32_t kt16[16], knt16[16];  // and at the last sixteen, when there are
+  int32_t q8, r8, q16, r16, m;
   int32_t origin, lo, hi;
   int32_t width;  // destination pixels per row
   bool enlarging, reversed, down, merge_or;
@@ -40,5 +43,10 @@ enum class RowOp { Copy, And, Or };
 // pass; otherwise each row is done before the next is read.
 void DrawLineRows(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
                   bool together);
+
+// The same sixteen pixels a step, for rows that read at least 16
+// (enlarging) or 32 (merging) source pixels; stretch_line512.cpp.
+void DrawLineRows16(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count,
+                    RowOp op, bool together);
 
 }  // namespace winapi::gdi
