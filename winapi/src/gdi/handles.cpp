@@ -8,19 +8,9 @@
 namespace winapi::gdi {
 namespace {
 
-// A handle is (generation << 16) | (slot + 1): never null, and a slot
-// reused after a delete carries a new generation.
-struct Slot {
-  std::unique_ptr<GdiObject> object;
-  uint16_t generation = 1;
-};
-
 constexpr size_t kMaxSlots = 0xFFFF;
 
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots;
-  return slots;
-}
+std::vector<Slot>& Slots() { return g_handle_slots; }
 
 std::vector<uint32_t>& FreeSlots() {
   static std::vector<uint32_t> free_slots;
@@ -106,10 +96,6 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
   return reinterpret_cast<HGDIOBJ>((uintptr_t)slots[index].generation << 16 | (index + 1));
 }
 
-GdiObject* FindObject(HGDIOBJ handle) {
-  uint32_t index;
-  return Decode(handle, &index) ? Slots()[index].object.get() : nullptr;
-}
 
 void RemoveObject(HGDIOBJ handle) {
   uint32_t index;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "surface.h"
 
@@ -74,7 +75,25 @@ struct DcObject : GdiObject {
 // when the handle was made; freeing a slot moves its generation on, so old
 // handles stop matching. Null when the table is full.
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
-GdiObject* FindObject(HGDIOBJ handle);
+
+// A handle is (generation << 16) | (slot + 1): never null, and a slot
+// reused after a delete carries a new generation.
+struct Slot {
+  std::unique_ptr<GdiObject> object;
+  uint16_t generation = 1;
+};
+// Every drawing call looks up its DCs here, so the lookup is inline and
+// the table needs no first-use guard (an empty vector is constant
+// initialised).
+inline std::vector<Slot> g_handle_slots;
+
+inline GdiObject* FindObject(HGDIOBJ handle) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+  uint32_t slot = (uint32_t)(v & 0xFFFF);
+  if (slot == 0 || slot > g_handle_slots.size()) return nullptr;
+  const Slot& s = g_handle_slots[slot - 1];
+  return s.generation == v >> 16 ? s.object.get() : nullptr;
+}
 // Destroys the object now (DCs and bitmaps nobody holds).
 void RemoveObject(HGDIOBJ handle);
 
