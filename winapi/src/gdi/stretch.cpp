@@ -430,10 +430,11 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
   }
   // Eight rows at a time, the lines of the next eight asked for first: the
   // rows of a small block at a random place are too short for the
-  // hardware to see them as a stream.
+  // hardware to see them as a stream (longer rows it follows by itself).
+  const bool fetch = read_width <= 256 && width <= 256;
   for (int chunk = 0; chunk < height; chunk += 8) {
     const int end = std::min(chunk + 8, height);
-    for (int i = chunk == 0 ? 0 : end; i < std::min(end + 8, height); ++i) {
+    for (int i = chunk == 0 ? 0 : end; fetch && i < std::min(end + 8, height); ++i) {
       if (!overlap) FetchRow(sources[i], read_width, false);
       FetchRow(outs[i], width, true);
     }

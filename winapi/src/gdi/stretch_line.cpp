@@ -198,12 +198,12 @@ int LineRowsLevel() {
 
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p) {
   const long long a = line.a, m = line.m;
+  const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
   // `count` indices from `from` and one more: one division, then steps of
   // one index.
   auto walk = [&](int from, int count, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
     long long v = a * (line.j0 + from) + line.b;
     int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
-    const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
     for (int t = 0; t <= count; ++t) {
       if (t < count) {
         k_out[t] = k;
@@ -220,8 +220,14 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
   walk(0, 16, p->k0, p->e0, p->kn0, p->en0);
   if (width >= 8) walk(width - 8, 8, p->kt8, nullptr, p->knt8, nullptr);
   if (width >= 16) walk(width - 16, 16, p->kt16, nullptr, p->knt16, nullptr);
-  p->q8 = (int32_t)(8 * a / m), p->r8 = (int32_t)(8 * a % m);
-  p->q16 = (int32_t)(16 * a / m), p->r16 = (int32_t)(16 * a % m);
+  // Steps of 2, 4, 8 and 16 indices by doubling the step of one.
+  int32_t q = q1, r = r1;
+  for (int size = 2; size <= 16; size *= 2) {
+    q *= 2, r *= 2;
+    if (r >= mm) ++q, r -= mm;
+    if (size == 8) p->q8 = q, p->r8 = r;
+  }
+  p->q16 = q, p->r16 = r;
   p->m = line.m;
   p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
   p->width = width;

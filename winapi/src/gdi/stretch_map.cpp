@@ -48,9 +48,16 @@ void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* 
     for (int i = 0; i < n; ++i) out[i] = SourceSpan{(int)((v0 + a * i) / m), 1};
     return;
   }
+  // Two divisions, then steps of one index (a call of two rows spends as
+  // long on its divisions as on its pixels).
   Ints4 k, e;
-  for (int t = 0; t < 4; ++t) k[t] = (int)((v0 + a * t) / m), e[t] = (int)((v0 + a * t) % m);
-  const int q = (int)(4 * a / m), r = (int)(4 * a % m), mm = (int)m;
+  const int q1 = (int)(a / m), r1 = (int)(a % m), mm = (int)m;
+  k[0] = (int)(v0 / m), e[0] = (int)(v0 % m);
+  for (int t = 1; t < 4; ++t) {
+    k[t] = k[t - 1] + q1, e[t] = e[t - 1] + r1;
+    if (e[t] >= mm) ++k[t], e[t] -= mm;
+  }
+  const int q = (int)(4 * a / m), r = (int)(4 * a % m);
   const Ints4 one = {1, 1, 1, 1};
   int i = 0;
   for (; i + 4 <= n; i += 4) {
