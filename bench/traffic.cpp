@@ -103,9 +103,9 @@ void MakeReplaySurfaces(int width, int height, ReplaySurfaces* s) {
   s->width = width;
   s->height = height;
   for (int i = 0; i < 3; ++i) {
-    s->storage[i].assign((size_t)width * height + 16, 0x00808080);
-    uintptr_t p = reinterpret_cast<uintptr_t>(s->storage[i].data());
-    s->surface[i] = reinterpret_cast<uint32_t*>((p + 63) & ~(uintptr_t)63);
+    s->storage[i] = winapi::gdi::AllocatePixels((size_t)width * height);
+    s->surface[i] = s->storage[i].get();
+    std::fill_n(s->surface[i], (size_t)width * height, 0x00808080u);
   }
   s->row.assign((size_t)width, 0);
 }

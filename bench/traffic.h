@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/objects.h"
+
 namespace bench {
 
 enum class MoveKind : uint8_t { Fill, Copy, Combine, Stretch, StretchCombine };
@@ -49,10 +51,12 @@ void StartRecording(const HDC* dcs, int count, int width, int height, FrameMoves
 void StopRecording();
 
 // Three buffers standing for the surfaces, and a row buffer for reads. The
-// buffers start on a cache line, as GDI's bitmaps do.
+// buffers are allocated as GDI allocates bitmaps (on a cache line, and a
+// full-screen one mapped in 2 MiB pages where the system grants them), so
+// that the limit moves the same bytes through the same kind of memory.
 struct ReplaySurfaces {
   int width = 0, height = 0;
-  std::vector<uint32_t> storage[3];
+  winapi::gdi::PixelMemory storage[3];
   uint32_t* surface[3] = {};
   std::vector<uint32_t> row;
 };

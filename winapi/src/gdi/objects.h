@@ -26,12 +26,17 @@ struct GdiObject {
 
 // Pixel memory starts on a cache line, so that rows of a width that is a
 // multiple of 16 pixels all do, and copies between surfaces meet the same
-// alignment on both sides.
-constexpr std::align_val_t kPixelAlignment{64};
+// alignment on both sides. Surfaces of 2 MiB and more are mapped on their
+// own, in 2 MiB pages where the system grants them (see AllocatePixels).
 struct FreePixels {
-  void operator()(uint32_t* p) const { ::operator delete[](p, kPixelAlignment); }
+  void* mapping = nullptr;  // a surface mapped on its own, and its length
+  size_t length = 0;
+  void operator()(uint32_t* p) const;
 };
 using PixelMemory = std::unique_ptr<uint32_t[], FreePixels>;
+
+// Zeroed pixel memory for `pixels` pixels; null when there is none.
+PixelMemory AllocatePixels(size_t pixels);
 
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectType::Bitmap) {}

@@ -5,8 +5,10 @@
 // the raster operation meets the destination, so merging (AND in the
 // default mode) happens between source pixels only, and a source that
 // overlaps the destination is read in full before anything is written.
-// Here the buffer is used only when the two overlap; otherwise rows go
-// straight to the destination, which gives the same pixels.
+// Here rows go straight to the destination, which gives the same pixels;
+// a source that overlaps its destination is copied out first (rows mapped
+// as a line) or read in an order that reads no row after it was written,
+// and only when there is no such order is the picture built whole.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
