@@ -138,50 +138,27 @@ AVX2 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* con
 }
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
-AVX2 void RowList(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count,
-                  bool together) {
-  Constants c{{_mm256_set1_epi32(p.q8), _mm256_set1_epi32(p.r8), _mm256_set1_epi32(p.m),
-               _mm256_set1_epi32(p.m - 1)},
-              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-              _mm256_set1_epi32(1),
-              _mm256_set1_epi32(p.origin),
-              _mm256_loadu_si256((const __m256i*)p.k0),
-              _mm256_loadu_si256((const __m256i*)p.e0),
-              _mm256_loadu_si256((const __m256i*)p.kn0),
-              _mm256_loadu_si256((const __m256i*)p.en0),
-              _mm256_loadu_si256((const __m256i*)p.kt8),
-              _mm256_loadu_si256((const __m256i*)p.knt8),
-              p.hi - (Pairs ? 16 : 8)};
-  int i = 0;
-  if (together)
-    for (; i + 2 <= count; i += 2) Rows<Pairs, Down, Reversed, MergeOr, Op, 2>(p, c, rows + i, outs + i);
-  for (; i < count; ++i) Rows<Pairs, Down, Reversed, MergeOr, Op, 1>(p, c, rows + i, outs + i);
-}
-
-using RowListFn = void (*)(const LineRows&, const uint32_t* const*, uint32_t* const*, int, bool);
-
-template <bool Pairs, bool Down, bool Reversed, bool MergeOr>
-RowListFn ForOp(RowOp op) {
-  return op == RowOp::And  ? RowList<Pairs, Down, Reversed, MergeOr, RowOp::And>
-         : op == RowOp::Or ? RowList<Pairs, Down, Reversed, MergeOr, RowOp::Or>
-                           : RowList<Pairs, Down, Reversed, MergeOr, RowOp::Copy>;
-}
-
-template <bool Pairs, bool Down, bool Reversed>
-RowListFn ForMerge(bool merge_or, RowOp op) {
-  return merge_or ? ForOp<Pairs, Down, Reversed, true>(op) : ForOp<Pairs, Down, Reversed, false>(op);
-}
-
-template <bool Pairs, bool Down>
-RowListFn ForDirection(bool reversed, bool merge_or, RowOp op) {
-  return reversed ? ForMerge<Pairs, Down, true>(merge_or, op) : ForMerge<Pairs, Down, false>(merge_or, op);
-}
-
-template <bool Pairs>
-RowListFn ForSource(bool down, bool reversed, bool merge_or, RowOp op) {
-  return down ? ForDirection<Pairs, true>(reversed, merge_or, op)
-              : ForDirection<Pairs, false>(reversed, merge_or, op);
-}
+struct RowList {
+  AVX2 static void Run(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count,
+                       bool together) {
+    Constants c{{_mm256_set1_epi32(p.q8), _mm256_set1_epi32(p.r8), _mm256_set1_epi32(p.m),
+                 _mm256_set1_epi32(p.m - 1)},
+                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                _mm256_set1_epi32(1),
+                _mm256_set1_epi32(p.origin),
+                _mm256_loadu_si256((const __m256i*)p.k0),
+                _mm256_loadu_si256((const __m256i*)p.e0),
+                _mm256_loadu_si256((const __m256i*)p.kn0),
+                _mm256_loadu_si256((const __m256i*)p.en0),
+                _mm256_loadu_si256((const __m256i*)p.kt8),
+                _mm256_loadu_si256((const __m256i*)p.knt8),
+                p.hi - (Pairs ? 16 : 8)};
+    int i = 0;
+    if (together)
+      for (; i + 2 <= count; i += 2) Rows<Pairs, Down, Reversed, MergeOr, Op, 2>(p, c, rows + i, outs + i);
+    for (; i < count; ++i) Rows<Pairs, Down, Reversed, MergeOr, Op, 1>(p, c, rows + i, outs + i);
+  }
+};
 
 }  // namespace
 
@@ -239,10 +216,9 @@ void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* cons
                   bool together) {
   if (LineRowsLevel() >= 2 && p.hi - p.lo >= (p.enlarging ? 16 : 32))
     return DrawLineRows16(p, rows, outs, count, op, together);
-  // Enlarging takes one pixel per destination pixel, whatever the mode.
-  RowListFn fn = p.enlarging ? ForSource<false>(p.down, p.reversed, false, op)
-                             : ForSource<true>(p.down, p.reversed, p.merge_or, op);
-  fn(p, rows, outs, count, together);
+  bool shape[4];
+  LineShape(p, shape);
+  PickLineRows<RowList>(shape, op)(p, rows, outs, count, together);
 }
 
 }  // namespace winapi::gdi

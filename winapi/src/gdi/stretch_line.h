@@ -44,6 +44,30 @@ enum class RowOp { Copy, And, Or };
 void DrawLineRows(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
                   bool together);
 
+using LineRowsFn = void (*)(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count,
+                           bool together);
+
+// The instance of a kernel, Kernel<Pairs, Down, Reversed, MergeOr, Op>::Run,
+// for a call's shape: each choice is a template argument, so that the
+// steps have no branch on it.
+template <template <bool, bool, bool, bool, RowOp> class Kernel, bool... Chosen>
+LineRowsFn PickLineRows(const bool (&shape)[4], RowOp op) {
+  if constexpr (sizeof...(Chosen) == 4) {
+    return op == RowOp::And  ? Kernel<Chosen..., RowOp::And>::Run
+           : op == RowOp::Or ? Kernel<Chosen..., RowOp::Or>::Run
+                             : Kernel<Chosen..., RowOp::Copy>::Run;
+  } else {
+    return shape[sizeof...(Chosen)] ? PickLineRows<Kernel, Chosen..., true>(shape, op)
+                                    : PickLineRows<Kernel, Chosen..., false>(shape, op);
+  }
+}
+
+// Pairs, Down, Reversed, MergeOr for a plan (enlarging takes one pixel per
+// destination pixel, whatever the mode).
+inline void LineShape(const LineRows& p, bool (&shape)[4]) {
+  shape[0] = !p.enlarging, shape[1] = p.down, shape[2] = p.reversed, shape[3] = !p.enlarging && p.merge_or;
+}
+
 // The same sixteen pixels a step, for rows that read at least 16
 // (enlarging) or 32 (merging) source pixels; stretch_line512.cpp.
 void DrawLineRows16(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count,
