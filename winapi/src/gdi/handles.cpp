@@ -10,22 +10,9 @@ namespace {
 
 constexpr size_t kMaxSlots = 0xFFFF;
 
-std::vector<Slot>& Slots() { return g_handle_slots; }
-
 std::vector<uint32_t>& FreeSlots() {
   static std::vector<uint32_t> free_slots;
   return free_slots;
-}
-
-bool Decode(HGDIOBJ handle, uint32_t* index) {
-  uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-  uint32_t slot = (uint32_t)(v & 0xFFFF);
-  uintptr_t generation = v >> 16;
-  if (slot == 0 || slot > Slots().size()) return false;
-  Slot& s = Slots()[slot - 1];
-  if (!s.object || s.generation != generation) return false;
-  *index = slot - 1;
-  return true;
 }
 
 template <class T>
@@ -82,7 +69,7 @@ StockObjects& Stock() {
 }  // namespace
 
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
-  std::vector<Slot>& slots = Slots();
+  std::vector<Slot>& slots = g_handle_slots;
   uint32_t index;
   if (!FreeSlots().empty()) {
     index = FreeSlots().back();
@@ -96,11 +83,10 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
   return reinterpret_cast<HGDIOBJ>((uintptr_t)slots[index].generation << 16 | (index + 1));
 }
 
-
 void RemoveObject(HGDIOBJ handle) {
-  uint32_t index;
-  if (!Decode(handle, &index)) return;
-  Slot& s = Slots()[index];
+  if (!FindObject(handle)) return;
+  uint32_t index = (uint32_t)(reinterpret_cast<uintptr_t>(handle) & 0xFFFF) - 1;
+  Slot& s = g_handle_slots[index];
   s.object.reset();
   s.generation = s.generation == 0xFFFF ? 1 : s.generation + 1;
   FreeSlots().push_back(index);

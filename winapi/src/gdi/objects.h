@@ -99,6 +99,7 @@ inline GdiObject* FindObject(HGDIOBJ handle) {
   const Slot& s = g_handle_slots[slot - 1];
   return s.generation == v >> 16 ? s.object.get() : nullptr;
 }
+
 // Destroys the object now (DCs and bitmaps nobody holds).
 void RemoveObject(HGDIOBJ handle);
 
