@@ -25,6 +25,11 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
 enum class ScratchUse { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource };
 uint32_t* Scratch(ScratchUse use, size_t pixels);
 
+// A row copy between rows that do not overlap; rows of up to kMediumRow
+// pixels go their own way (row_copy.cpp), longer ones to memcpy.
+constexpr int kMediumRow = 256;
+void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
+
 inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b.bits; }
 
 }  // namespace winapi::gdi

@@ -378,25 +378,17 @@ bool InPlaceOrder(const AxisMap& ym, int top, int height, int* split) {
   return true;
 }
 
-void FetchRow(const uint32_t* row, int n, bool for_writing) {
-  if (for_writing) {
-    for (int i = 0; i < n; i += 16) __builtin_prefetch(row + i, 1);
-    __builtin_prefetch(row + n - 1, 1);
-  } else {
-    for (int i = 0; i < n; i += 16) __builtin_prefetch(row + i);
-    __builtin_prefetch(row + n - 1);
-  }
-}
-
 // Rows mapped as a line that each read one source row (the source rows do
 // not merge) and that meet their destination by a copy, SRCAND or SRCPAINT
 // go to the line's kernel as one list, straight onto the destination.
 // `read` is every source pixel the call reads. A source on its own
-// destination's surface is copied out first, one memcpy a row: reading it
+// destination's surface is copied out first, row by row: reading it
 // in place would have each row's loads wait on the stores of rows just
 // written (a block enlarged onto itself reads and writes rows a few apart,
 // which at common widths lie at the same place modulo 4 KiB). False when
-// the call is not of that kind.
+// the call is not of that kind. All rows go in one list: cut into groups
+// of eight with the next group's lines asked for ahead (prefetch), the
+// calls of 71 short rows at random places took longer, not shorter.
 bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const Rect& area, const Rect& read,
                      bool overlap, const Rop& rop) {
   RowOp op;
@@ -406,7 +398,7 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
     case 0xEE: op = RowOp::Or; break;
     default: return false;
   }
-  const int height = area.Height(), width = area.Width();
+  const int height = area.Height();
   bool pick = p.merge == Merge::Pick;
   for (int r = 0; r < height; ++r)
     if (ym.spans[r].count != 1 && !pick) return false;
@@ -418,7 +410,7 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
   if (overlap) {
     uint32_t* copy = Scratch(ScratchUse::StretchSource, (size_t)read_width * read.Height());
     for (int y = read.top; y < read.bottom; ++y)
-      std::memcpy(copy + (size_t)(y - read.top) * read_width, RowOf(*p.src, y) + p.col0, (size_t)read_width * 4);
+      CopyRowApart(copy + (size_t)(y - read.top) * read_width, RowOf(*p.src, y) + p.col0, read_width);
     origin = copy, stride = read_width, first_row = read.top;
   }
   static std::vector<const uint32_t*> sources;
@@ -430,18 +422,7 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
     sources[r] = origin + (ptrdiff_t)(row - first_row) * stride;
     outs[r] = RowOf(dst, area.top + r) + area.left;
   }
-  // Eight rows at a time, the lines of the next eight asked for first: the
-  // rows of a small block at a random place are too short for the
-  // hardware to see them as a stream (longer rows it follows by itself).
-  const bool fetch = read_width <= 256 && width <= 256;
-  for (int chunk = 0; chunk < height; chunk += 8) {
-    const int end = std::min(chunk + 8, height);
-    for (int i = chunk == 0 ? 0 : end; fetch && i < std::min(end + 8, height); ++i) {
-      if (!overlap) FetchRow(sources[i], read_width, false);
-      FetchRow(outs[i], width, true);
-    }
-    DrawLineRows(*p.line, &sources[chunk], &outs[chunk], end - chunk, op, true);
-  }
+  DrawLineRows(*p.line, sources.data(), outs.data(), height, op, true);
   return true;
 }
 

@@ -37,11 +37,16 @@ AVX2 inline __m256i Pick16(__m256i a, __m256i b, __m256i index) {
 // Where a stretched step meets its destination: stored, or combined with
 // what is there (only the lanes of a short last step are touched).
 template <RowOp Op>
+AVX2 inline __m256i Combined(const uint32_t* at, __m256i v) {
+  if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_loadu_si256((const __m256i*)at));
+  if (Op == RowOp::Or) v = _mm256_or_si256(v, _mm256_loadu_si256((const __m256i*)at));
+  return v;
+}
+
+template <RowOp Op>
 AVX2 inline void Put(uint32_t* at, __m256i v, bool whole, __m256i keep) {
   if (whole) {
-    if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_loadu_si256((const __m256i*)at));
-    if (Op == RowOp::Or) v = _mm256_or_si256(v, _mm256_loadu_si256((const __m256i*)at));
-    _mm256_storeu_si256((__m256i*)at, v);
+    _mm256_storeu_si256((__m256i*)at, Combined<Op>(at, v));
     return;
   }
   if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_maskload_epi32((const int*)at, keep));
@@ -126,9 +131,14 @@ AVX2 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* con
     // The last eight indices again, overlapping the step before: storing a
     // pixel twice gives it the same value, combined or not (AND and OR
     // are idempotent), and a whole store is cheaper than a masked one.
+    // A combining step reads its destination before the step it overlaps
+    // is stored: a load that overlaps a store still in flight cannot take
+    // its bytes from it, and waits until the store is written.
+    const int last_at = Reversed ? 0 : n - 8;
     Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, c.kt, c.knt, 8, v);
+    for (int r = 0; r < Count; ++r) v[r] = Combined<Op>(out[r] + last_at, v[r]);
     for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + (Reversed ? 0 : n - 8), v[r], true, none);
+    for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + last_at), v[r]);
     return;
   }
   // Fewer than eight pixels in all.

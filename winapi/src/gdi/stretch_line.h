@@ -14,7 +14,8 @@ namespace winapi::gdi {
 // The widest of these the processor has: 0 (none: AVX2 is missing), 1
 // (AVX2, eight pixels a step) or 2 (AVX-512, sixteen). QUIBEX_STRETCH_ISA
 // in the environment ("portable", "avx2") caps it, so that the tests run
-// every path on any machine that has it.
+// every path on any machine that has it. The medium row copies of
+// row_copy.cpp go by it too.
 int LineRowsLevel();
 inline bool LineRowsAvailable() { return LineRowsLevel() > 0; }
 

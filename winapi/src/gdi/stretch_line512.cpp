@@ -35,10 +35,15 @@ AVX512 inline __m512i Coordinates(__m512i origin, __m512i k, bool down) {
 }
 
 template <RowOp Op>
-AVX512 inline void Put(uint32_t* at, __m512i v, __mmask16 keep) {
+AVX512 inline __m512i Combined(const uint32_t* at, __m512i v, __mmask16 keep) {
   if (Op == RowOp::And) v = _mm512_and_si512(v, _mm512_maskz_loadu_epi32(keep, at));
   if (Op == RowOp::Or) v = _mm512_or_si512(v, _mm512_maskz_loadu_epi32(keep, at));
-  _mm512_mask_storeu_epi32(at, keep, v);
+  return v;
+}
+
+template <RowOp Op>
+AVX512 inline void Put(uint32_t* at, __m512i v, __mmask16 keep) {
+  _mm512_mask_storeu_epi32(at, keep, Combined<Op>(at, v, keep));
 }
 
 // One step: sixteen destination pixels of each row from the walk at k
@@ -103,9 +108,13 @@ AVX512 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* c
     return;
   }
   if (n > 16) {
+    // The overlapping last step combines with the destination as it was
+    // before the step before is stored (see stretch_line.cpp).
+    const int last_at = Reversed ? 0 : n - 16;
     Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, c.kt, c.knt, 16, v);
+    for (int r = 0; r < Count; ++r) v[r] = Combined<Op>(out[r] + last_at, v[r], all);
     for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], all);
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + (Reversed ? 0 : n - 16), v[r], all);
+    for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + last_at, v[r]);
     return;
   }
   Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n, v);
