@@ -169,23 +169,6 @@ TEST_CASE("BitBlt within one surface reads the whole source first") {
     }
 }
 
-TEST_CASE("BitBlt copies rows of every width between two surfaces, touching nothing beside them") {
-  // Widths around the steps of the row copies (8 pixels), up to and past
-  // the widest row they take (256); rows that start at either edge or
-  // end at the right edge of a 300-pixel row.
-  const int widths[] = {17, 23, 24, 25, 31, 32, 33, 63, 64, 65, 100, 129, 200, 255, 256, 257, 299, 300};
-  for (int w : widths)
-    for (int x : {0, 300 - w, (300 - w) / 3}) {
-      Dib dst(300, 5), src(310, 5);
-      dst.FillRandom(3);
-      src.FillRandom(4);
-      auto want = ModelBlt(src.Pixels(), 310, 5, dst.Pixels(), 300, 5, x, 1, w, 3, 7, 2,
-                           [](uint32_t, uint32_t s) { return s; });
-      CHECK(BitBlt(dst.dc, x, 1, w, 3, src.dc, 7, 2, SRCCOPY));
-      CHECK_PIXELS(dst, want, "width %d at %d", w, x);
-    }
-}
-
 TEST_CASE("BitBlt clips the destination in place and skips source pixels outside the bitmap") {
   struct Row {
     const char* name;

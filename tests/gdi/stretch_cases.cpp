@@ -297,6 +297,10 @@ TEST_CASE("StretchBlt onto its own surface reads the whole source first") {
       // Rows that read their own row further left than eight pixels.
       {"enlarged 2.5 times over itself, ANDed", 1, 1, 36, 30, 2, 2, 14, 12, SRCAND, 40},
       {"enlarged 2.5 times over itself", 1, 1, 36, 30, 2, 2, 14, 12, SRCCOPY, 40},
+      // Sources copied out in several steps of eight, with a last step
+      // that overlaps the one before, and without.
+      {"37x39 enlarged over itself up and left, ANDed", 9, 9, 46, 49, 10, 10, 37, 39, SRCAND, 64},
+      {"24x24 enlarged over itself up and left, ORed", 4, 4, 30, 27, 5, 5, 24, 24, SRCPAINT, 40},
   };
   for (const Row& row : rows) {
     Dib surface(row.size, row.size), before(row.size, row.size);

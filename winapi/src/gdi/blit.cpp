@@ -92,10 +92,6 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
     }
     return;
   }
-  if (copy && !same && w <= kMediumRow) {
-    for (int i = 0; i < h; ++i) CopyRowApart(RowOf(dst, area.top + i) + area.left, RowOf(*src, sy + i) + sx, w);
-    return;
-  }
   // A row combined with an overlapping part of itself goes through a copy
   // of the source first; a plain copy is a memmove and needs no help.
   bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w && !copy;
