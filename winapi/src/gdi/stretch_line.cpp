@@ -34,8 +34,7 @@ AVX2 inline __m256i Pick16(__m256i a, __m256i b, __m256i index) {
                             from_b);
 }
 
-// Where a stretched step meets its destination: stored, or combined with
-// what is there (only the lanes of a short last step are touched).
+// A whole step combined with what its destination holds.
 template <RowOp Op>
 AVX2 inline __m256i Combined(const uint32_t* at, __m256i v) {
   if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_loadu_si256((const __m256i*)at));
@@ -43,6 +42,8 @@ AVX2 inline __m256i Combined(const uint32_t* at, __m256i v) {
   return v;
 }
 
+// Where a stretched step meets its destination: stored, or combined with
+// what is there (only the lanes of a short last step are touched).
 template <RowOp Op>
 AVX2 inline void Put(uint32_t* at, __m256i v, bool whole, __m256i keep) {
   if (whole) {
