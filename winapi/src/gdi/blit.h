@@ -25,12 +25,11 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
 enum class ScratchUse { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource };
 uint32_t* Scratch(ScratchUse use, size_t pixels);
 
-// A row copy between rows that do not overlap; rows of up to kMediumRow
-// pixels go their own way (row_copy.cpp), longer ones to memcpy. A
-// stretch onto its own surface copies its source out with it; BitBlt's
-// rows stay with memmove, which was as fast on the rows of 64 pixels
-// that most of its small blocks have.
-constexpr int kMediumRow = 256;
+// A row copy between rows that do not overlap; rows of up to 256 pixels
+// go their own way (row_copy.cpp), longer ones to memcpy. A stretch onto
+// its own surface copies its source out with it; BitBlt's rows stay with
+// memmove, which was as fast on the rows of 64 pixels that most of its
+// small blocks have.
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
 
 inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b.bits; }

@@ -9,6 +9,8 @@
 namespace winapi::gdi {
 namespace {
 
+constexpr int kMediumRow = 256;
+
 // Eight pixels a step, each step's load just before its store, and the
 // last eight again as one whole step overlapping the one before. For the
 // rows of a few dozen to a few hundred pixels that small blocks are made

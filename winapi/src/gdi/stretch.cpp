@@ -249,12 +249,17 @@ int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
 
 // COLORONCOLOR keeps the last source column of each group by index, which
 // runs against coordinates when the source extent is negative.
+// How a stretch mode merges a group of source pixels.
+Merge MergeOf(int mode) {
+  return mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
+}
+
 Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, long long s,
               long long d, int rows) {
   bool enlarging = d > s, halving = s == 2 * d, at_most_pairs = s <= 2 * d;
   static std::vector<int> table;
   Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0};
-  p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
+  p.merge = MergeOf(mode);
   p.pick_last_row = src_h < 0;
   int n = p.width = x.end - x.begin;
   // Spans move monotonically, so the ends bound them.
@@ -319,7 +324,7 @@ Plan MakeLinePlan(const Surface& src, const AxisMap& x, int mode, int src_h) {
   static LineRows line;
   Plan p{&src, Merge::And, src_h < 0, x.line.lo, x.line.hi, x.end - x.begin, RowShape::Line,
          nullptr, nullptr, nullptr, 0, nullptr, &line, 0};
-  p.merge = mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
+  p.merge = MergeOf(mode);
   PrepareLineRows(x.line, p.width, p.merge == Merge::Or, &line);
   return p;
 }

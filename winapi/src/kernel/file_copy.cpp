@@ -57,25 +57,24 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     }
     return Fail(error);
   }
+  auto give_up = [&](int error) {
+    close(in);
+    close(out);
+    return Fail(error);
+  };
   char buffer[65536];
   for (;;) {
     ssize_t got = read(in, buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      int error = errno;
-      close(in);
-      close(out);
-      return Fail(error);
+      return give_up(errno);
     }
     for (ssize_t done = 0; done < got;) {
       ssize_t put = write(out, buffer + done, (size_t)(got - done));
       if (put < 0) {
         if (errno == EINTR) continue;
-        int error = errno;
-        close(in);
-        close(out);
-        return Fail(error);
+        return give_up(errno);
       }
       done += put;
     }
