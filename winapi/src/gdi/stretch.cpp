@@ -383,30 +383,50 @@ bool InPlaceOrder(const AxisMap& ym, int top, int height, int* split) {
   return true;
 }
 
-// Rows mapped as a line that each read one source row (the source rows do
-// not merge) and that meet their destination by a copy, SRCAND or SRCPAINT
-// go to the line's kernel as one list, straight onto the destination.
-// `read` is every source pixel the call reads. A source on its own
-// destination's surface is copied out first, row by row: reading it
-// in place would have each row's loads wait on the stores of rows just
-// written (a block enlarged onto itself reads and writes rows a few apart,
-// which at common widths lie at the same place modulo 4 KiB). False when
-// the call is not of that kind. All rows go in one list: cut into groups
-// of eight with the next group's lines asked for ahead (prefetch), the
-// calls of 71 short rows at random places took longer, not shorter.
-bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const Rect& area, const Rect& read,
-                     bool overlap, const Rop& rop) {
-  RowOp op;
+// The raster operations that rows mapped as a line meet their destination
+// with in the line's kernel; others go through a row buffer.
+bool LineRowOp(const Rop& rop, RowOp* op) {
   switch (rop.code) {
-    case 0xCC: op = RowOp::Copy; break;
-    case 0x88: op = RowOp::And; break;
-    case 0xEE: op = RowOp::Or; break;
+    case 0xCC: *op = RowOp::Copy; return true;
+    case 0x88: *op = RowOp::And; return true;
+    case 0xEE: *op = RowOp::Or; return true;
     default: return false;
   }
+}
+
+// The source row of each destination row [0, height) of an enlarging
+// axis given as its line: k(w) walked by quotient and remainder.
+template <class Out>
+void WalkRows(const AxisLine& line, int height, Out out) {
+  const long long v = (long long)line.a * line.j0 + line.b;
+  int k = (int)(v / line.m), e = (int)(v % line.m);
+  const int q = line.a / line.m, r = line.a % line.m;
+  for (int w = 0; w < height; ++w) {
+    out(line.reversed ? height - 1 - w : w, line.down ? line.origin - k : line.origin + k);
+    k += q, e += r;
+    if (e >= line.m) ++k, e -= line.m;
+  }
+}
+
+// Rows mapped as a line that each read one source row (the source rows do
+// not merge) go to the line's kernel as one list, straight onto the
+// destination. The rows come from the y axis's line when it enlarges,
+// without a table, or from its spans. `read` is every source pixel the call
+// reads. A source on its own destination's surface is copied out first,
+// row by row: reading it in place would have each row's loads wait on the
+// stores of rows just written (a block enlarged onto itself reads and
+// writes rows a few apart, which at common widths lie at the same place
+// modulo 4 KiB). False when the call is not of that kind. All rows go in
+// one list: cut into groups of eight with the next group's lines asked for
+// ahead (prefetch), the calls of 71 short rows at random places took
+// longer, not shorter.
+bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const Rect& area, const Rect& read,
+                     bool overlap, RowOp op) {
   const int height = area.Height();
   bool pick = p.merge == Merge::Pick;
-  for (int r = 0; r < height; ++r)
-    if (ym.spans[r].count != 1 && !pick) return false;
+  if (!ym.has_line)
+    for (int r = 0; r < height; ++r)
+      if (ym.spans[r].count != 1 && !pick) return false;
   const int read_width = p.col1 - p.col0;
   // Source row y is at origin + (y - first_row) * stride.
   const uint32_t* origin = RowOf(*p.src, 0) + p.col0;
@@ -421,11 +441,18 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
   static std::vector<const uint32_t*> sources;
   static std::vector<uint32_t*> outs;
   if (sources.size() < (size_t)height) sources.resize(height), outs.resize(height);
-  for (int r = 0; r < height; ++r) {
-    const SourceSpan& span = ym.spans[r];
-    int row = span.first + (pick && p.pick_last_row ? span.count - 1 : 0);
+  uint32_t* const out0 = RowOf(dst, area.top) + area.left;
+  auto put = [&](int r, int row) {
     sources[r] = origin + (ptrdiff_t)(row - first_row) * stride;
-    outs[r] = RowOf(dst, area.top + r) + area.left;
+    outs[r] = out0 + (ptrdiff_t)r * dst.stride;
+  };
+  if (ym.has_line) {
+    WalkRows(ym.line, height, put);
+  } else {
+    for (int r = 0; r < height; ++r) {
+      const SourceSpan& span = ym.spans[r];
+      put(r, span.first + (pick && p.pick_last_row ? span.count - 1 : 0));
+    }
   }
   DrawLineRows(*p.line, sources.data(), outs.data(), height, op, true);
   return true;
@@ -450,8 +477,13 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
                      : !merging           ? LineUse::Enlarging
                      : both_halve         ? LineUse::EnlargingOrPairs
                                           : LineUse::AnyPairs;
-  if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm, line_use) ||
-      !MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym))
+  if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm, line_use)) return TRUE;
+  // Rows that go to the line's kernel need no table of the y axis when it
+  // enlarges: each row's source row is walked as the list is made.
+  RowOp line_op;
+  bool line_rows = xm.has_line && LineRowOp(rop, &line_op);
+  if (!MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym,
+               line_rows ? LineUse::Enlarging : LineUse::None))
     return TRUE;
   Rect area{xm.begin, ym.begin, xm.end, ym.end};
   int width = area.Width(), height = area.Height();
@@ -459,18 +491,24 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
                        : MakePlan(src, xm, d.stretch_mode, sw, sh, std::abs((long long)sw),
                                   std::abs((long long)w), height);
   UseRunsIfLong(&p, height);
-  int row0 = ym.spans[0].first, row1 = ym.spans[height - 1].first + ym.spans[height - 1].count;
-  row0 = std::min(row0, ym.spans[height - 1].first);
-  row1 = std::max(row1, ym.spans[0].first + ym.spans[0].count);
-  Rect read{p.col0, row0, p.col1, row1};
+  Rect read{p.col0, 0, p.col1, 0};
+  if (ym.has_line) {
+    read.top = ym.line.lo, read.bottom = ym.line.hi;
+  } else {
+    read.top = std::min(ym.spans[0].first, ym.spans[height - 1].first);
+    read.bottom = std::max(ym.spans[0].first + ym.spans[0].count,
+                           ym.spans[height - 1].first + ym.spans[height - 1].count);
+  }
   bool overlap = SameSurface(dst, src) && !Intersect(read, area).Empty();
+  // An enlarging y axis reads one row per row, so that from here on the y
+  // axis has its spans.
+  if (line_rows && StretchLineRows(p, ym, dst, area, read, overlap, line_op)) return TRUE;
   bool copy = rop.code == 0xCC;
 
   // Rows that merge the same source rows as the row above come out the
   // same: they are copied, not rebuilt. A source that overlaps its
   // destination is still read row by row when some order of the rows reads
   // none after it was written; only then is the picture built whole first.
-  if (p.shape == RowShape::Line && StretchLineRows(p, ym, dst, area, read, overlap, rop)) return TRUE;
   int split = height;
   bool whole = overlap && !InPlaceOrder(ym, area.top, height, &split);
   uint32_t* buffer = whole ? Scratch(ScratchUse::StretchOut, (size_t)width * height)

@@ -4,6 +4,7 @@
 // GCC 12's AVX-512 intrinsics leave values undefined on purpose, which
 // its own uninitialised-use warning then reports inside its headers.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include "gdi/stretch_line.h"
 
 #define AVX512 __attribute__((target("avx512f")))
+// A step's parts are worked out where they are used, so that its vectors
+// stay in registers.
+#define AVX512_INLINE __attribute__((target("avx512f"), always_inline)) inline
 
 namespace winapi::gdi {
 namespace {
@@ -46,80 +50,107 @@ AVX512 inline void Put(uint32_t* at, __m512i v, __mmask16 keep) {
   _mm512_mask_storeu_epi32(at, keep, Combined<Op>(at, v, keep));
 }
 
-// One step: sixteen destination pixels of each row from the walk at k
-// (and kn), `left` of them still to come.
-template <bool Pairs, bool Down, bool Reversed, bool MergeOr, int Count>
-AVX512 inline void Step(const LineRows& p, const Constants& c, const uint32_t* const* src, __m512i k,
-                        __m512i kn, int left, __m512i* v) {
+// Where one step reads and how it picks: the window of source pixels it
+// loads (from `base`) and, for each destination lane, the window's pixel
+// (two for merged pairs). `left` pixels of the row are still to come.
+template <bool Pairs, bool Down, bool Reversed>
+AVX512 inline void Locate(const LineRows& p, const Constants& c, __m512i k, __m512i kn, int left, int* base,
+                          __m512i* index, __m512i* index_last) {
   __m512i first = Coordinates(c.origin, k, Down), last = first;
   if (Pairs) last = Coordinates(c.origin, _mm512_sub_epi32(kn, c.one), Down);
   // The window stays inside [lo, hi); lanes past the row's end compute
   // what they like and are not stored.
   int lowest = Down ? _mm_extract_epi32(_mm512_extracti32x4_epi32(last, 3), 3)
                     : _mm_cvtsi128_si32(_mm512_castsi512_si128(first));
-  int base = std::min(std::max(lowest, p.lo), c.window_max);
-  __m512i at_base = _mm512_set1_epi32(base);
-  __m512i index = _mm512_sub_epi32(first, at_base), index_last = _mm512_sub_epi32(last, at_base);
+  *base = std::min(std::max(lowest, p.lo), c.window_max);
+  __m512i at_base = _mm512_set1_epi32(*base);
+  *index = _mm512_sub_epi32(first, at_base), *index_last = _mm512_sub_epi32(last, at_base);
   if (Reversed) {
     __m512i reverse = _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(std::min(left, 16) - 1), c.lanes),
                                        _mm512_set1_epi32(15));
-    index = _mm512_permutexvar_epi32(reverse, index);
-    if (Pairs) index_last = _mm512_permutexvar_epi32(reverse, index_last);
-  }
-  for (int r = 0; r < Count; ++r) {
-    const uint32_t* window = src[r] + base;
-    __m512i a = _mm512_loadu_si512(window);
-    if (Pairs) {
-      __m512i b = _mm512_loadu_si512(window + 16);
-      __m512i x = _mm512_permutex2var_epi32(a, index, b), y = _mm512_permutex2var_epi32(a, index_last, b);
-      v[r] = MergeOr ? _mm512_or_si512(x, y) : _mm512_and_si512(x, y);
-    } else {
-      v[r] = _mm512_permutexvar_epi32(index, a);
-    }
+    *index = _mm512_permutexvar_epi32(reverse, *index);
+    if (Pairs) *index_last = _mm512_permutexvar_epi32(reverse, *index_last);
   }
 }
 
-// As the eight-pixel rows: stores one step behind the loads, and the last
-// sixteen pixels again as one whole step where the row is longer.
-template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op, int Count>
-AVX512 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* const* rows,
-                        uint32_t* const* outs) {
-  __m512i k = c.k0, e = c.e0, kn = c.kn0, en = c.en0;
-  const int n = p.width;
+template <bool Pairs, bool MergeOr>
+AVX512 inline __m512i Pick(const uint32_t* window, __m512i index, __m512i index_last) {
+  __m512i a = _mm512_loadu_si512(window);
+  if (!Pairs) return _mm512_permutexvar_epi32(index, a);
+  __m512i b = _mm512_loadu_si512(window + 16);
+  __m512i x = _mm512_permutex2var_epi32(a, index, b), y = _mm512_permutex2var_epi32(a, index_last, b);
+  return MergeOr ? _mm512_or_si512(x, y) : _mm512_and_si512(x, y);
+}
+
+// One step of a row: where its window starts, where its sixteen pixels
+// go, and how they are picked.
+struct Place {
+  int base, at;
+  __m512i index, index_last;
+};
+
+// A row's steps in order, worked out from the walk as they come: the whole
+// steps, then, where the row is not a whole number of them, its last
+// sixteen pixels again, overlapping the step before.
+template <bool Pairs, bool Down, bool Reversed>
+struct WalkedSteps {
+  const LineRows& p;
+  const Constants& c;
+  __m512i k, e, kn, en;
+  AVX512_INLINE Place operator()(int i) {
+    Place s;
+    const int n = p.width;
+    if (i < n / 16) {
+      const int w = 16 * i;
+      Locate<Pairs, Down, Reversed>(p, c, k, kn, n - w, &s.base, &s.index, &s.index_last);
+      s.at = Reversed ? n - w - 16 : w;
+      Advance(c, &k, &e);
+      if (Pairs) Advance(c, &kn, &en);
+    } else {
+      Locate<Pairs, Down, Reversed>(p, c, c.kt, c.knt, 16, &s.base, &s.index, &s.index_last);
+      s.at = Reversed ? 0 : n - 16;
+    }
+    return s;
+  }
+};
+
+// Up to 256 destination pixels' steps worked out once for all the rows of
+// a call: a row is then its loads, permutations and stores.
+constexpr int kTableSteps = 16;
+struct StepTable {
+  __m512i index[kTableSteps], index_last[kTableSteps];
+  int base[kTableSteps], at[kTableSteps];
+  AVX512_INLINE Place operator()(int i) const { return Place{base[i], at[i], index[i], index_last[i]}; }
+};
+
+// `Count` rows (1 or 2) through `steps` steps. Each step is combined with
+// its destination as it loads, and stored one step later: the source
+// pixels of an enlargement by a few per cent sit a few pixels behind their
+// destination, and a load just behind a store to the same place modulo
+// 4 KiB (two surfaces of one size) waits for that store otherwise. A row's
+// overlapping last step thus also reads its destination before the step
+// it overlaps is stored: a load that overlaps a store still in flight
+// cannot take its bytes from it, and waits until the store is written.
+template <bool Pairs, bool MergeOr, RowOp Op, int Count, class Steps>
+AVX512 inline void Replay(Steps& next, int steps, const uint32_t* const* rows, uint32_t* const* outs) {
+  // Kept in registers: stores through the row pointers must not make the
+  // pointers themselves be read again.
   const uint32_t* src[Count];
   uint32_t* out[Count];
-  for (int r = 0; r < Count; ++r) src[r] = rows[r] - p.lo, out[r] = outs[r];
+  for (int r = 0; r < Count; ++r) src[r] = rows[r], out[r] = outs[r];
   const __mmask16 all = 0xFFFF;
-  __m512i pending[Count] = {}, v[Count];
+  __m512i pending[Count], v[Count];
   int pending_at = 0;
-  const int whole_steps = n / 16;
-  for (int i = 0; i < whole_steps; ++i) {
-    const int w = 16 * i;
-    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n - w, v);
+  for (int i = 0; i < steps; ++i) {
+    const Place s = next(i);
+    for (int r = 0; r < Count; ++r)
+      v[r] = Combined<Op>(out[r] + s.at, Pick<Pairs, MergeOr>(src[r] + s.base, s.index, s.index_last), all);
     if (i > 0)
-      for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], all);
+      for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + pending_at, pending[r]);
     for (int r = 0; r < Count; ++r) pending[r] = v[r];
-    pending_at = Reversed ? n - w - 16 : w;
-    Advance(c, &k, &e);
-    if (Pairs) Advance(c, &kn, &en);
+    pending_at = s.at;
   }
-  if (n % 16 == 0) {
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], all);
-    return;
-  }
-  if (n > 16) {
-    // The overlapping last step combines with the destination as it was
-    // before the step before is stored (see stretch_line.cpp).
-    const int last_at = Reversed ? 0 : n - 16;
-    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, c.kt, c.knt, 16, v);
-    for (int r = 0; r < Count; ++r) v[r] = Combined<Op>(out[r] + last_at, v[r], all);
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], all);
-    for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + last_at, v[r]);
-    return;
-  }
-  Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n, v);
-  const __mmask16 keep = (__mmask16)((1u << n) - 1);
-  for (int r = 0; r < Count; ++r) Put<Op>(out[r], v[r], keep);
+  for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + pending_at, pending[r]);
 }
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
@@ -140,10 +171,56 @@ struct RowList {
                 _mm512_loadu_si512(p.kt16),
                 _mm512_loadu_si512(p.knt16),
                 p.hi - (Pairs ? 32 : 16)};
-    int i = 0;
-    if (together)
-      for (; i + 2 <= count; i += 2) Rows<Pairs, Down, Reversed, MergeOr, Op, 2>(p, c, rows + i, outs + i);
-    for (; i < count; ++i) Rows<Pairs, Down, Reversed, MergeOr, Op, 1>(p, c, rows + i, outs + i);
+    const int n = p.width;
+    // Windows are in source coordinates, and each row given at `lo`.
+    const uint32_t* src[2];
+    auto row_at = [&](int i) { return rows[i] - p.lo; };
+    WalkedSteps<Pairs, Down, Reversed> walk{p, c, c.k0, c.e0, c.kn0, c.en0};
+    if (n < 16) {
+      // One masked step.
+      const Place s = walk(0);
+      const __mmask16 keep = (__mmask16)((1u << n) - 1);
+      for (int i = 0; i < count; ++i)
+        Put<Op>(outs[i], Pick<Pairs, MergeOr>(row_at(i) + s.base, s.index, s.index_last), keep);
+      return;
+    }
+    const int steps = n / 16 + (n % 16 != 0);
+    if (count <= 2) {
+      // Two rows or one (X Zone's strips) share each step as it is walked.
+      src[0] = row_at(0);
+      if (count == 2 && together) {
+        src[1] = row_at(1);
+        return Replay<Pairs, MergeOr, Op, 2>(walk, steps, src, outs);
+      }
+      Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
+      if (count == 2) {
+        WalkedSteps<Pairs, Down, Reversed> again{p, c, c.k0, c.e0, c.kn0, c.en0};
+        src[0] = row_at(1);
+        Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
+      }
+      return;
+    }
+    // The row in pieces of up to kTableSteps steps, each piece on every row
+    // before the next: a call's rows are distinct and none reads another's
+    // destination.
+    StepTable t;
+    for (int first = 0; first < steps; first += kTableSteps) {
+      const int piece = std::min(kTableSteps, steps - first);
+      for (int i = 0; i < piece; ++i) {
+        const Place s = walk(first + i);
+        t.base[i] = s.base, t.at[i] = s.at, t.index[i] = s.index, t.index_last[i] = s.index_last;
+      }
+      int i = 0;
+      if (together)
+        for (; i + 2 <= count; i += 2) {
+          src[0] = row_at(i), src[1] = row_at(i + 1);
+          Replay<Pairs, MergeOr, Op, 2>(t, piece, src, outs + i);
+        }
+      for (; i < count; ++i) {
+        src[0] = row_at(i);
+        Replay<Pairs, MergeOr, Op, 1>(t, piece, src, outs + i);
+      }
+    }
   }
 };
 
