@@ -7,6 +7,9 @@
 #include <cstring>
 
 #define AVX2 __attribute__((target("avx2")))
+// A step's parts are worked out where they are used, so that its vectors
+// stay in registers.
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 namespace winapi::gdi {
 namespace {
@@ -42,14 +45,10 @@ AVX2 inline __m256i Combined(const uint32_t* at, __m256i v) {
   return v;
 }
 
-// Where a stretched step meets its destination: stored, or combined with
-// what is there (only the lanes of a short last step are touched).
+// A short row's only step meets its destination in the lanes of `keep`
+// alone: stored, or combined with what is there.
 template <RowOp Op>
-AVX2 inline void Put(uint32_t* at, __m256i v, bool whole, __m256i keep) {
-  if (whole) {
-    _mm256_storeu_si256((__m256i*)at, Combined<Op>(at, v));
-    return;
-  }
+AVX2 inline void PutShort(uint32_t* at, __m256i v, __m256i keep) {
   if (Op == RowOp::And) v = _mm256_and_si256(v, _mm256_maskload_epi32((const int*)at, keep));
   if (Op == RowOp::Or) v = _mm256_or_si256(v, _mm256_maskload_epi32((const int*)at, keep));
   _mm256_maskstore_epi32((int*)at, keep, v);
@@ -61,91 +60,112 @@ struct Constants {
   int window_max;
 };
 
-// One step: eight destination pixels of each row from the walk at k, e
-// (and kn, en), `left` of them still to come.
-template <bool Pairs, bool Down, bool Reversed, bool MergeOr, int Count>
-AVX2 inline void Step(const LineRows& p, const Constants& c, const uint32_t* const* src, __m256i k, __m256i kn,
-                      int left, __m256i* v) {
+// Where one step reads and how it picks: the window of source pixels it
+// loads (from `base`) and, for each destination lane, the window's pixel
+// (two for merged pairs). `left` pixels of the row are still to come.
+template <bool Pairs, bool Down, bool Reversed>
+AVX2_INLINE void Locate(const LineRows& p, const Constants& c, __m256i k, __m256i kn, int left, int* base,
+                        __m256i* index, __m256i* index_last) {
   __m256i first = Coordinates(c.origin, k, Down), last = first;
   if (Pairs) last = Coordinates(c.origin, _mm256_sub_epi32(kn, c.one), Down);
   // The window of source pixels a step reads stays inside [lo, hi); the
   // lanes past the row's end compute what they like and are not stored.
   int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
-  int base = std::min(std::max(lowest, p.lo), c.window_max);
-  __m256i at_base = _mm256_set1_epi32(base);
-  __m256i index = _mm256_sub_epi32(first, at_base), index_last = _mm256_sub_epi32(last, at_base);
+  *base = std::min(std::max(lowest, p.lo), c.window_max);
+  __m256i at_base = _mm256_set1_epi32(*base);
+  *index = _mm256_sub_epi32(first, at_base), *index_last = _mm256_sub_epi32(last, at_base);
   if (Reversed) {
     // Walk index w + t lands on destination pixel left - 1 - t of this
     // step's eight (a short last step's from the row's start).
     __m256i reverse = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(std::min(left, 8) - 1), c.lanes),
                                        _mm256_set1_epi32(7));
-    index = _mm256_permutevar8x32_epi32(index, reverse);
-    if (Pairs) index_last = _mm256_permutevar8x32_epi32(index_last, reverse);
-  }
-  for (int r = 0; r < Count; ++r) {
-    const uint32_t* window = src[r] + base;
-    __m256i a = _mm256_loadu_si256((const __m256i*)window);
-    if (Pairs) {
-      __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
-      __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
-      v[r] = MergeOr ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
-    } else {
-      v[r] = _mm256_permutevar8x32_epi32(a, index);
-    }
+    *index = _mm256_permutevar8x32_epi32(*index, reverse);
+    if (Pairs) *index_last = _mm256_permutevar8x32_epi32(*index_last, reverse);
   }
 }
 
-// `Count` rows (1 or 2) side by side: they share every step's mapping.
-template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op, int Count>
-AVX2 inline void Rows(const LineRows& p, const Constants& c, const uint32_t* const* rows, uint32_t* const* outs) {
-  __m256i k = c.k0, e = c.e0, kn = c.kn0, en = c.en0;
-  const int n = p.width;
+template <bool Pairs, bool MergeOr>
+AVX2_INLINE __m256i Pick(const uint32_t* window, __m256i index, __m256i index_last) {
+  __m256i a = _mm256_loadu_si256((const __m256i*)window);
+  if (!Pairs) return _mm256_permutevar8x32_epi32(a, index);
+  __m256i b = _mm256_loadu_si256((const __m256i*)(window + 8));
+  __m256i x = Pick16(a, b, index), y = Pick16(a, b, index_last);
+  return MergeOr ? _mm256_or_si256(x, y) : _mm256_and_si256(x, y);
+}
+
+// One step of a row: where its window starts, where its eight pixels go,
+// and how they are picked.
+struct Place {
+  int base, at;
+  __m256i index, index_last;
+};
+
+// A row's steps in order, worked out from the walk as they come: the whole
+// steps, then, where the row is not a whole number of them, its last eight
+// pixels again, overlapping the step before (storing a pixel twice gives
+// it the same value, combined or not: AND and OR are idempotent, and a
+// whole store is cheaper than a masked one).
+template <bool Pairs, bool Down, bool Reversed>
+struct WalkedSteps {
+  const LineRows& p;
+  const Constants& c;
+  __m256i k, e, kn, en;
+  AVX2_INLINE Place operator()(int i) {
+    Place s;
+    const int n = p.width;
+    if (i < n / 8) {
+      const int w = 8 * i;
+      Locate<Pairs, Down, Reversed>(p, c, k, kn, n - w, &s.base, &s.index, &s.index_last);
+      s.at = Reversed ? n - w - 8 : w;
+      Advance(c.step, &k, &e);
+      if (Pairs) Advance(c.step, &kn, &en);
+    } else {
+      Locate<Pairs, Down, Reversed>(p, c, c.kt, c.knt, 8, &s.base, &s.index, &s.index_last);
+      s.at = Reversed ? 0 : n - 8;
+    }
+    return s;
+  }
+};
+
+// Up to 256 destination pixels' steps worked out once for all the rows of
+// a call: a row is then its loads, permutations and stores. Worked out
+// again for every row, the arithmetic of a step (its window's start out of
+// a vector, its indices) took longer than the row's loads and stores.
+constexpr int kTableSteps = 32;
+struct StepTable {
+  __m256i index[kTableSteps], index_last[kTableSteps];
+  int base[kTableSteps], at[kTableSteps];
+  AVX2_INLINE Place operator()(int i) const { return Place{base[i], at[i], index[i], index_last[i]}; }
+};
+
+// `Count` rows (1 or 2) through `steps` steps. Each step is combined with
+// its destination as it loads, and stored one step later: the source
+// pixels of an enlargement by a few per cent sit a few pixels behind their
+// destination, and a load just behind a store to the same place modulo
+// 4 KiB (two surfaces of one size, or a block onto itself) waits for that
+// store otherwise. A row's overlapping last step thus also reads its
+// destination before the step it overlaps is stored: a load that overlaps
+// a store still in flight cannot take its bytes from it, and waits until
+// the store is written.
+template <bool Pairs, bool MergeOr, RowOp Op, int Count, class Steps>
+AVX2_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, uint32_t* const* outs) {
   // Kept in registers: stores through the row pointers must not make the
   // pointers themselves be read again.
   const uint32_t* src[Count];
   uint32_t* out[Count];
-  for (int r = 0; r < Count; ++r) src[r] = rows[r] - p.lo, out[r] = outs[r];
-  // Each step's stores wait for the next step's loads: the source pixels
-  // of an enlargement by a few per cent sit a few pixels behind their
-  // destination, and a load just behind a store to the same place modulo
-  // 4 KiB (two surfaces of one size, or a block onto itself) waits for that
-  // store otherwise.
+  for (int r = 0; r < Count; ++r) src[r] = rows[r], out[r] = outs[r];
   __m256i pending[Count] = {}, v[Count];
   int pending_at = 0;
-  const __m256i none = _mm256_setzero_si256();
-  const int whole_steps = n >= 8 ? n / 8 : 0;
-  for (int i = 0; i < whole_steps; ++i) {
-    const int w = 8 * i;
-    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n - w, v);
+  for (int i = 0; i < steps; ++i) {
+    const Place s = next(i);
+    for (int r = 0; r < Count; ++r)
+      v[r] = Combined<Op>(out[r] + s.at, Pick<Pairs, MergeOr>(src[r] + s.base, s.index, s.index_last));
     if (i > 0)
-      for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
+      for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
     for (int r = 0; r < Count; ++r) pending[r] = v[r];
-    pending_at = Reversed ? n - w - 8 : w;
-    Advance(c.step, &k, &e);
-    if (Pairs) Advance(c.step, &kn, &en);
+    pending_at = s.at;
   }
-  if (n % 8 == 0) {
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
-    return;
-  }
-  if (n > 8) {
-    // The last eight indices again, overlapping the step before: storing a
-    // pixel twice gives it the same value, combined or not (AND and OR
-    // are idempotent), and a whole store is cheaper than a masked one.
-    // A combining step reads its destination before the step it overlaps
-    // is stored: a load that overlaps a store still in flight cannot take
-    // its bytes from it, and waits until the store is written.
-    const int last_at = Reversed ? 0 : n - 8;
-    Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, c.kt, c.knt, 8, v);
-    for (int r = 0; r < Count; ++r) v[r] = Combined<Op>(out[r] + last_at, v[r]);
-    for (int r = 0; r < Count; ++r) Put<Op>(out[r] + pending_at, pending[r], true, none);
-    for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + last_at), v[r]);
-    return;
-  }
-  // Fewer than eight pixels in all.
-  Step<Pairs, Down, Reversed, MergeOr, Count>(p, c, src, k, kn, n, v);
-  const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), c.lanes);
-  for (int r = 0; r < Count; ++r) Put<Op>(out[r], v[r], false, keep);
+  for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
 }
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
@@ -164,10 +184,56 @@ struct RowList {
                 _mm256_loadu_si256((const __m256i*)p.kt8),
                 _mm256_loadu_si256((const __m256i*)p.knt8),
                 p.hi - (Pairs ? 16 : 8)};
-    int i = 0;
-    if (together)
-      for (; i + 2 <= count; i += 2) Rows<Pairs, Down, Reversed, MergeOr, Op, 2>(p, c, rows + i, outs + i);
-    for (; i < count; ++i) Rows<Pairs, Down, Reversed, MergeOr, Op, 1>(p, c, rows + i, outs + i);
+    const int n = p.width;
+    // Windows are in source coordinates, and each row given at `lo`.
+    const uint32_t* src[2];
+    auto row_at = [&](int i) { return rows[i] - p.lo; };
+    WalkedSteps<Pairs, Down, Reversed> walk{p, c, c.k0, c.e0, c.kn0, c.en0};
+    if (n < 8) {
+      // One masked step.
+      const Place s = walk(0);
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), c.lanes);
+      for (int i = 0; i < count; ++i)
+        PutShort<Op>(outs[i], Pick<Pairs, MergeOr>(row_at(i) + s.base, s.index, s.index_last), keep);
+      return;
+    }
+    const int steps = n / 8 + (n % 8 != 0);
+    if (count <= 2) {
+      // Two rows or one (X Zone's strips) share each step as it is walked.
+      src[0] = row_at(0);
+      if (count == 2 && together) {
+        src[1] = row_at(1);
+        return Replay<Pairs, MergeOr, Op, 2>(walk, steps, src, outs);
+      }
+      Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
+      if (count == 2) {
+        WalkedSteps<Pairs, Down, Reversed> again{p, c, c.k0, c.e0, c.kn0, c.en0};
+        src[0] = row_at(1);
+        Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
+      }
+      return;
+    }
+    // The row in pieces of up to kTableSteps steps, each piece on every row
+    // before the next: a call's rows are distinct and none reads another's
+    // destination.
+    StepTable t;
+    for (int first = 0; first < steps; first += kTableSteps) {
+      const int piece = std::min(kTableSteps, steps - first);
+      for (int i = 0; i < piece; ++i) {
+        const Place s = walk(first + i);
+        t.base[i] = s.base, t.at[i] = s.at, t.index[i] = s.index, t.index_last[i] = s.index_last;
+      }
+      int i = 0;
+      if (together)
+        for (; i + 2 <= count; i += 2) {
+          src[0] = row_at(i), src[1] = row_at(i + 1);
+          Replay<Pairs, MergeOr, Op, 2>(t, piece, src, outs + i);
+        }
+      for (; i < count; ++i) {
+        src[0] = row_at(i);
+        Replay<Pairs, MergeOr, Op, 1>(t, piece, src, outs + i);
+      }
+    }
   }
 };
 
