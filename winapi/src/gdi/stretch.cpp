@@ -434,8 +434,18 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
   int first_row = 0;
   if (overlap) {
     uint32_t* copy = Scratch(ScratchUse::StretchSource, (size_t)read_width * read.Height());
-    for (int y = read.top; y < read.bottom; ++y)
+    // Each row's lines are asked for four rows ahead: rows a screen's
+    // width apart are each a page of their own to the processor's own
+    // prefetching, which a row of a few lines does not wake.
+    constexpr int kAhead = 4;
+    for (int y = read.top; y < read.bottom; ++y) {
+      if (y + kAhead < read.bottom) {
+        uintptr_t ahead = (uintptr_t)(RowOf(*p.src, y + kAhead) + p.col0);
+        for (uintptr_t line = ahead & ~(uintptr_t)63; line < ahead + (size_t)read_width * 4; line += 64)
+          __builtin_prefetch((const void*)line);
+      }
       CopyRowApart(copy + (size_t)(y - read.top) * read_width, RowOf(*p.src, y) + p.col0, read_width);
+    }
     origin = copy, stride = read_width, first_row = read.top;
   }
   static std::vector<const uint32_t*> sources;

@@ -256,24 +256,26 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
   // `count` indices from `from` and one more: one division, then steps of
   // one index.
   auto walk = [&](int from, int count, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
+    int32_t k[17], e[17];
     long long v = a * (line.j0 + from) + line.b;
-    int32_t k = (int32_t)(v / m), e = (int32_t)(v % m);
-    for (int t = 0; t <= count; ++t) {
-      if (t < count) {
-        k_out[t] = k;
-        if (e_out) e_out[t] = e;
-      }
-      if (t > 0) {
-        kn_out[t - 1] = k;
-        if (en_out) en_out[t - 1] = e;
-      }
-      k += q1, e += r1;
-      if (e >= mm) ++k, e -= mm;
+    k[0] = (int32_t)(v / m), e[0] = (int32_t)(v % m);
+    for (int t = 1; t <= count; ++t) {
+      k[t] = k[t - 1] + q1, e[t] = e[t - 1] + r1;
+      if (e[t] >= mm) ++k[t], e[t] -= mm;
     }
+    std::memcpy(k_out, k, (size_t)count * 4);
+    std::memcpy(kn_out, k + 1, (size_t)count * 4);
+    if (e_out) std::memcpy(e_out, e, (size_t)count * 4), std::memcpy(en_out, e + 1, (size_t)count * 4);
   };
   walk(0, 16, p->k0, p->e0, p->kn0, p->en0);
-  if (width >= 8) walk(width - 8, 8, p->kt8, nullptr, p->knt8, nullptr);
-  if (width >= 16) walk(width - 16, 16, p->kt16, nullptr, p->knt16, nullptr);
+  // The last eight indices are the last sixteen's second half.
+  if (width >= 16) {
+    walk(width - 16, 16, p->kt16, nullptr, p->knt16, nullptr);
+    std::memcpy(p->kt8, p->kt16 + 8, sizeof p->kt8);
+    std::memcpy(p->knt8, p->knt16 + 8, sizeof p->knt8);
+  } else if (width >= 8) {
+    walk(width - 8, 8, p->kt8, nullptr, p->knt8, nullptr);
+  }
   // Steps of 2, 4, 8 and 16 indices by doubling the step of one.
   int32_t q = q1, r = r1;
   for (int size = 2; size <= 16; size *= 2) {
