@@ -57,21 +57,21 @@ AVX2 inline void PutShort(uint32_t* at, __m256i v, __m256i keep) {
 struct Constants {
   Step8 step;
   __m256i lanes, one, origin, k0, e0, kn0, en0, kt, knt;
-  int window_max;
+  int lo, window_max;
 };
 
 // Where one step reads and how it picks: the window of source pixels it
 // loads (from `base`) and, for each destination lane, the window's pixel
 // (two for merged pairs). `left` pixels of the row are still to come.
 template <bool Pairs, bool Down, bool Reversed>
-AVX2_INLINE void Locate(const LineRows& p, const Constants& c, __m256i k, __m256i kn, int left, int* base,
+AVX2_INLINE void Locate(const Constants& c, __m256i k, __m256i kn, int left, int* base,
                         __m256i* index, __m256i* index_last) {
   __m256i first = Coordinates(c.origin, k, Down), last = first;
   if (Pairs) last = Coordinates(c.origin, _mm256_sub_epi32(kn, c.one), Down);
   // The window of source pixels a step reads stays inside [lo, hi); the
   // lanes past the row's end compute what they like and are not stored.
   int lowest = Down ? _mm256_extract_epi32(last, 7) : _mm256_extract_epi32(first, 0);
-  *base = std::min(std::max(lowest, p.lo), c.window_max);
+  *base = std::min(std::max(lowest, c.lo), c.window_max);
   __m256i at_base = _mm256_set1_epi32(*base);
   *index = _mm256_sub_epi32(first, at_base), *index_last = _mm256_sub_epi32(last, at_base);
   if (Reversed) {
@@ -107,20 +107,22 @@ struct Place {
 // whole store is cheaper than a masked one).
 template <bool Pairs, bool Down, bool Reversed>
 struct WalkedSteps {
-  const LineRows& p;
-  const Constants& c;
+  // Held by value, so that they stay in registers: the vector stores of
+  // the rows may alias any memory, and would have each step read again
+  // whatever it reads through a reference.
+  Constants c;
+  int n;
   __m256i k, e, kn, en;
   AVX2_INLINE Place operator()(int i) {
     Place s;
-    const int n = p.width;
     if (i < n / 8) {
       const int w = 8 * i;
-      Locate<Pairs, Down, Reversed>(p, c, k, kn, n - w, &s.base, &s.index, &s.index_last);
+      Locate<Pairs, Down, Reversed>(c, k, kn, n - w, &s.base, &s.index, &s.index_last);
       s.at = Reversed ? n - w - 8 : w;
       Advance(c.step, &k, &e);
       if (Pairs) Advance(c.step, &kn, &en);
     } else {
-      Locate<Pairs, Down, Reversed>(p, c, c.kt, c.knt, 8, &s.base, &s.index, &s.index_last);
+      Locate<Pairs, Down, Reversed>(c, c.kt, c.knt, 8, &s.base, &s.index, &s.index_last);
       s.at = Reversed ? 0 : n - 8;
     }
     return s;
@@ -183,12 +185,13 @@ struct RowList {
                 _mm256_loadu_si256((const __m256i*)p.en0),
                 _mm256_loadu_si256((const __m256i*)p.kt8),
                 _mm256_loadu_si256((const __m256i*)p.knt8),
+                p.lo,
                 p.hi - (Pairs ? 16 : 8)};
     const int n = p.width;
     // Windows are in source coordinates, and each row given at `lo`.
     const uint32_t* src[2];
     auto row_at = [&](int i) { return rows[i] - p.lo; };
-    WalkedSteps<Pairs, Down, Reversed> walk{p, c, c.k0, c.e0, c.kn0, c.en0};
+    WalkedSteps<Pairs, Down, Reversed> walk{c, p.width, c.k0, c.e0, c.kn0, c.en0};
     if (n < 8) {
       // One masked step.
       const Place s = walk(0);
@@ -207,7 +210,7 @@ struct RowList {
       }
       Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
       if (count == 2) {
-        WalkedSteps<Pairs, Down, Reversed> again{p, c, c.k0, c.e0, c.kn0, c.en0};
+        WalkedSteps<Pairs, Down, Reversed> again{c, p.width, c.k0, c.e0, c.kn0, c.en0};
         src[0] = row_at(1);
         Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
       }

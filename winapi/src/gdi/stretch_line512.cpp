@@ -22,7 +22,7 @@ namespace {
 struct Constants {
   __m512i q, r, m, m_less_1;  // the walk's step of sixteen
   __m512i lanes, one, origin, k0, e0, kn0, en0, kt, knt;
-  int window_max;
+  int lo, window_max;
 };
 
 // The walk sixteen indices on: the remainder passing m carries one.
@@ -54,7 +54,7 @@ AVX512 inline void Put(uint32_t* at, __m512i v, __mmask16 keep) {
 // loads (from `base`) and, for each destination lane, the window's pixel
 // (two for merged pairs). `left` pixels of the row are still to come.
 template <bool Pairs, bool Down, bool Reversed>
-AVX512 inline void Locate(const LineRows& p, const Constants& c, __m512i k, __m512i kn, int left, int* base,
+AVX512_INLINE void Locate(const Constants& c, __m512i k, __m512i kn, int left, int* base,
                           __m512i* index, __m512i* index_last) {
   __m512i first = Coordinates(c.origin, k, Down), last = first;
   if (Pairs) last = Coordinates(c.origin, _mm512_sub_epi32(kn, c.one), Down);
@@ -62,7 +62,7 @@ AVX512 inline void Locate(const LineRows& p, const Constants& c, __m512i k, __m5
   // what they like and are not stored.
   int lowest = Down ? _mm_extract_epi32(_mm512_extracti32x4_epi32(last, 3), 3)
                     : _mm_cvtsi128_si32(_mm512_castsi512_si128(first));
-  *base = std::min(std::max(lowest, p.lo), c.window_max);
+  *base = std::min(std::max(lowest, c.lo), c.window_max);
   __m512i at_base = _mm512_set1_epi32(*base);
   *index = _mm512_sub_epi32(first, at_base), *index_last = _mm512_sub_epi32(last, at_base);
   if (Reversed) {
@@ -94,20 +94,22 @@ struct Place {
 // sixteen pixels again, overlapping the step before.
 template <bool Pairs, bool Down, bool Reversed>
 struct WalkedSteps {
-  const LineRows& p;
-  const Constants& c;
+  // Held by value, so that they stay in registers: the vector stores of
+  // the rows may alias any memory, and would have each step read again
+  // whatever it reads through a reference.
+  Constants c;
+  int n;
   __m512i k, e, kn, en;
   AVX512_INLINE Place operator()(int i) {
     Place s;
-    const int n = p.width;
     if (i < n / 16) {
       const int w = 16 * i;
-      Locate<Pairs, Down, Reversed>(p, c, k, kn, n - w, &s.base, &s.index, &s.index_last);
+      Locate<Pairs, Down, Reversed>(c, k, kn, n - w, &s.base, &s.index, &s.index_last);
       s.at = Reversed ? n - w - 16 : w;
       Advance(c, &k, &e);
       if (Pairs) Advance(c, &kn, &en);
     } else {
-      Locate<Pairs, Down, Reversed>(p, c, c.kt, c.knt, 16, &s.base, &s.index, &s.index_last);
+      Locate<Pairs, Down, Reversed>(c, c.kt, c.knt, 16, &s.base, &s.index, &s.index_last);
       s.at = Reversed ? 0 : n - 16;
     }
     return s;
@@ -170,12 +172,13 @@ struct RowList {
                 _mm512_loadu_si512(p.en0),
                 _mm512_loadu_si512(p.kt16),
                 _mm512_loadu_si512(p.knt16),
+                p.lo,
                 p.hi - (Pairs ? 32 : 16)};
     const int n = p.width;
     // Windows are in source coordinates, and each row given at `lo`.
     const uint32_t* src[2];
     auto row_at = [&](int i) { return rows[i] - p.lo; };
-    WalkedSteps<Pairs, Down, Reversed> walk{p, c, c.k0, c.e0, c.kn0, c.en0};
+    WalkedSteps<Pairs, Down, Reversed> walk{c, p.width, c.k0, c.e0, c.kn0, c.en0};
     if (n < 16) {
       // One masked step.
       const Place s = walk(0);
@@ -194,7 +197,7 @@ struct RowList {
       }
       Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
       if (count == 2) {
-        WalkedSteps<Pairs, Down, Reversed> again{p, c, c.k0, c.e0, c.kn0, c.en0};
+        WalkedSteps<Pairs, Down, Reversed> again{c, p.width, c.k0, c.e0, c.kn0, c.en0};
         src[0] = row_at(1);
         Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
       }
