@@ -277,6 +277,34 @@ TEST_CASE("StretchBlt of wide rows matches the reference at every factor") {
   report.Finish("wide rows sweep", __FILE__, __LINE__);
 }
 
+TEST_CASE("StretchBlt of rows longer than the kernel's step table matches the reference") {
+  // Several rows of over 256 pixels, which go through the line's steps in
+  // pieces, and two rows, which share each step as it is walked: enlarged,
+  // merged in pairs and mirrored either way, copied and ANDed.
+  struct Call {
+    int w, sw;
+  };
+  const Call calls[] = {{333, 300}, {600, 300}, {400, 700}, {-333, 300}, {333, -300}, {520, 520 - 1}};
+  const int heights[][2] = {{5, 5}, {7, 3}, {2, 2}};
+  SweepReport report;
+  Dib src(720, 10), dst(640, 10);
+  src.FillRandom(11);
+  for (DWORD rop : {SRCCOPY, SRCAND})
+    for (const Call& call : calls)
+      for (const auto& height : heights) {
+        int h = height[0], sh = height[1];
+        int x = call.w > 0 ? 3 : 3 - call.w, sx = call.sw > 0 ? 5 : 5 - call.sw;
+        dst.FillRandom((uint32_t)(call.w * 7 + h));
+        AxisCall xc{x, call.w, sx, call.sw}, yc{1, h, 2, sh};
+        auto want = ModelStretch(src, dst.Pixels(), 640, 10, xc, yc, rop == SRCAND ? ModelRop::And : ModelRop::Copy);
+        StretchBlt(dst.dc, x, 1, call.w, h, src.dc, sx, 2, call.sw, sh, rop);
+        char what[96];
+        std::snprintf(what, sizeof what, "rop %lx: %dx%d -> %dx%d", (unsigned long)rop, call.sw, sh, call.w, h);
+        report.Check(dst, want, what, __FILE__, __LINE__);
+      }
+  report.Finish("long rows", __FILE__, __LINE__);
+}
+
 TEST_CASE("StretchBlt onto its own surface reads the whole source first") {
   struct Row {
     const char* name;
