@@ -138,6 +138,9 @@ struct StepTable {
   __m256i index[kTableSteps], index_last[kTableSteps];
   int base[kTableSteps], at[kTableSteps];
   AVX2_INLINE Place operator()(int i) const { return Place{base[i], at[i], index[i], index_last[i]}; }
+  AVX2_INLINE void Keep(int i, const Place& s) {
+    base[i] = s.base, at[i] = s.at, index[i] = s.index, index_last[i] = s.index_last;
+  }
 };
 
 // `Count` rows (1 or 2) through `steps` steps. Each step is combined with
@@ -170,6 +173,10 @@ AVX2_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, uin
   for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
 }
 
+#define LINE_KERNEL_TARGET AVX2
+#include "gdi/stretch_line_rows.h"
+#undef LINE_KERNEL_TARGET
+
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
 struct RowList {
   AVX2 static void Run(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count,
@@ -187,56 +194,21 @@ struct RowList {
                 _mm256_loadu_si256((const __m256i*)p.knt8),
                 p.lo,
                 p.hi - (Pairs ? 16 : 8)};
-    const int n = p.width;
-    // Windows are in source coordinates, and each row given at `lo`.
-    const uint32_t* src[2];
-    auto row_at = [&](int i) { return rows[i] - p.lo; };
-    WalkedSteps<Pairs, Down, Reversed> walk{c, p.width, c.k0, c.e0, c.kn0, c.en0};
-    if (n < 8) {
-      // One masked step.
-      const Place s = walk(0);
-      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), c.lanes);
-      for (int i = 0; i < count; ++i)
-        PutShort<Op>(outs[i], Pick<Pairs, MergeOr>(row_at(i) + s.base, s.index, s.index_last), keep);
-      return;
-    }
-    const int steps = n / 8 + (n % 8 != 0);
-    if (count <= 2) {
-      // Two rows or one (X Zone's strips) share each step as it is walked.
-      src[0] = row_at(0);
-      if (count == 2 && together) {
-        src[1] = row_at(1);
-        return Replay<Pairs, MergeOr, Op, 2>(walk, steps, src, outs);
-      }
-      Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
-      if (count == 2) {
-        WalkedSteps<Pairs, Down, Reversed> again{c, p.width, c.k0, c.e0, c.kn0, c.en0};
-        src[0] = row_at(1);
-        Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
-      }
-      return;
-    }
-    // The row in pieces of up to kTableSteps steps, each piece on every row
-    // before the next: a call's rows are distinct and none reads another's
-    // destination.
-    StepTable t;
-    for (int first = 0; first < steps; first += kTableSteps) {
-      const int piece = std::min(kTableSteps, steps - first);
-      for (int i = 0; i < piece; ++i) {
-        const Place s = walk(first + i);
-        t.base[i] = s.base, t.at[i] = s.at, t.index[i] = s.index, t.index_last[i] = s.index_last;
-      }
-      int i = 0;
-      if (together)
-        for (; i + 2 <= count; i += 2) {
-          src[0] = row_at(i), src[1] = row_at(i + 1);
-          Replay<Pairs, MergeOr, Op, 2>(t, piece, src, outs + i);
-        }
-      for (; i < count; ++i) {
-        src[0] = row_at(i);
-        Replay<Pairs, MergeOr, Op, 1>(t, piece, src, outs + i);
-      }
-    }
+    RunRows<RowList>(p, Walk{c, p.width, c.k0, c.e0, c.kn0, c.en0}, rows, outs, count, together);
+  }
+
+  static constexpr int kLanes = 8, kTableSteps = winapi::gdi::kTableSteps;
+  using Walk = WalkedSteps<Pairs, Down, Reversed>;
+  using Table = StepTable;
+  template <int Count, class Steps>
+  AVX2_INLINE static void Rows(Steps& steps, int n, const uint32_t* const* rows, uint32_t* const* outs) {
+    Replay<Pairs, MergeOr, Op, Count>(steps, n, rows, outs);
+  }
+  // One masked step.
+  AVX2_INLINE static void Short(Walk walk, int n, const uint32_t* row, uint32_t* out) {
+    const Place s = walk(0);
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    PutShort<Op>(out, Pick<Pairs, MergeOr>(row + s.base, s.index, s.index_last), keep);
   }
 };
 

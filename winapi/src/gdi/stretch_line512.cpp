@@ -74,7 +74,7 @@ AVX512_INLINE void Locate(const Constants& c, __m512i k, __m512i kn, int left, i
 }
 
 template <bool Pairs, bool MergeOr>
-AVX512 inline __m512i Pick(const uint32_t* window, __m512i index, __m512i index_last) {
+AVX512_INLINE __m512i Pick(const uint32_t* window, __m512i index, __m512i index_last) {
   __m512i a = _mm512_loadu_si512(window);
   if (!Pairs) return _mm512_permutexvar_epi32(index, a);
   __m512i b = _mm512_loadu_si512(window + 16);
@@ -89,14 +89,11 @@ struct Place {
   __m512i index, index_last;
 };
 
-// A row's steps in order, worked out from the walk as they come: the whole
-// steps, then, where the row is not a whole number of them, its last
-// sixteen pixels again, overlapping the step before.
+// A row's steps in order, as in stretch_line.cpp: the whole steps, then
+// the last sixteen pixels again where the row is not a whole number of
+// them. The constants are held by value (see there).
 template <bool Pairs, bool Down, bool Reversed>
 struct WalkedSteps {
-  // Held by value, so that they stay in registers: the vector stores of
-  // the rows may alias any memory, and would have each step read again
-  // whatever it reads through a reference.
   Constants c;
   int n;
   __m512i k, e, kn, en;
@@ -116,27 +113,22 @@ struct WalkedSteps {
   }
 };
 
-// Up to 256 destination pixels' steps worked out once for all the rows of
-// a call: a row is then its loads, permutations and stores.
+// Up to 256 destination pixels' steps, worked out once for all the rows of
+// a call.
 constexpr int kTableSteps = 16;
 struct StepTable {
   __m512i index[kTableSteps], index_last[kTableSteps];
   int base[kTableSteps], at[kTableSteps];
   AVX512_INLINE Place operator()(int i) const { return Place{base[i], at[i], index[i], index_last[i]}; }
+  AVX512_INLINE void Keep(int i, const Place& s) {
+    base[i] = s.base, at[i] = s.at, index[i] = s.index, index_last[i] = s.index_last;
+  }
 };
 
-// `Count` rows (1 or 2) through `steps` steps. Each step is combined with
-// its destination as it loads, and stored one step later: the source
-// pixels of an enlargement by a few per cent sit a few pixels behind their
-// destination, and a load just behind a store to the same place modulo
-// 4 KiB (two surfaces of one size) waits for that store otherwise. A row's
-// overlapping last step thus also reads its destination before the step
-// it overlaps is stored: a load that overlaps a store still in flight
-// cannot take its bytes from it, and waits until the store is written.
+// `Count` rows (1 or 2) through `steps` steps, each combined with its
+// destination as it loads and stored one step later (see stretch_line.cpp).
 template <bool Pairs, bool MergeOr, RowOp Op, int Count, class Steps>
-AVX512 inline void Replay(Steps& next, int steps, const uint32_t* const* rows, uint32_t* const* outs) {
-  // Kept in registers: stores through the row pointers must not make the
-  // pointers themselves be read again.
+AVX512_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, uint32_t* const* outs) {
   const uint32_t* src[Count];
   uint32_t* out[Count];
   for (int r = 0; r < Count; ++r) src[r] = rows[r], out[r] = outs[r];
@@ -154,6 +146,10 @@ AVX512 inline void Replay(Steps& next, int steps, const uint32_t* const* rows, u
   }
   for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + pending_at, pending[r]);
 }
+
+#define LINE_KERNEL_TARGET AVX512
+#include "gdi/stretch_line_rows.h"
+#undef LINE_KERNEL_TARGET
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>
 struct RowList {
@@ -174,56 +170,20 @@ struct RowList {
                 _mm512_loadu_si512(p.knt16),
                 p.lo,
                 p.hi - (Pairs ? 32 : 16)};
-    const int n = p.width;
-    // Windows are in source coordinates, and each row given at `lo`.
-    const uint32_t* src[2];
-    auto row_at = [&](int i) { return rows[i] - p.lo; };
-    WalkedSteps<Pairs, Down, Reversed> walk{c, p.width, c.k0, c.e0, c.kn0, c.en0};
-    if (n < 16) {
-      // One masked step.
-      const Place s = walk(0);
-      const __mmask16 keep = (__mmask16)((1u << n) - 1);
-      for (int i = 0; i < count; ++i)
-        Put<Op>(outs[i], Pick<Pairs, MergeOr>(row_at(i) + s.base, s.index, s.index_last), keep);
-      return;
-    }
-    const int steps = n / 16 + (n % 16 != 0);
-    if (count <= 2) {
-      // Two rows or one (X Zone's strips) share each step as it is walked.
-      src[0] = row_at(0);
-      if (count == 2 && together) {
-        src[1] = row_at(1);
-        return Replay<Pairs, MergeOr, Op, 2>(walk, steps, src, outs);
-      }
-      Replay<Pairs, MergeOr, Op, 1>(walk, steps, src, outs);
-      if (count == 2) {
-        WalkedSteps<Pairs, Down, Reversed> again{c, p.width, c.k0, c.e0, c.kn0, c.en0};
-        src[0] = row_at(1);
-        Replay<Pairs, MergeOr, Op, 1>(again, steps, src, outs + 1);
-      }
-      return;
-    }
-    // The row in pieces of up to kTableSteps steps, each piece on every row
-    // before the next: a call's rows are distinct and none reads another's
-    // destination.
-    StepTable t;
-    for (int first = 0; first < steps; first += kTableSteps) {
-      const int piece = std::min(kTableSteps, steps - first);
-      for (int i = 0; i < piece; ++i) {
-        const Place s = walk(first + i);
-        t.base[i] = s.base, t.at[i] = s.at, t.index[i] = s.index, t.index_last[i] = s.index_last;
-      }
-      int i = 0;
-      if (together)
-        for (; i + 2 <= count; i += 2) {
-          src[0] = row_at(i), src[1] = row_at(i + 1);
-          Replay<Pairs, MergeOr, Op, 2>(t, piece, src, outs + i);
-        }
-      for (; i < count; ++i) {
-        src[0] = row_at(i);
-        Replay<Pairs, MergeOr, Op, 1>(t, piece, src, outs + i);
-      }
-    }
+    RunRows<RowList>(p, Walk{c, p.width, c.k0, c.e0, c.kn0, c.en0}, rows, outs, count, together);
+  }
+
+  static constexpr int kLanes = 16, kTableSteps = winapi::gdi::kTableSteps;
+  using Walk = WalkedSteps<Pairs, Down, Reversed>;
+  using Table = StepTable;
+  template <int Count, class Steps>
+  AVX512_INLINE static void Rows(Steps& steps, int n, const uint32_t* const* rows, uint32_t* const* outs) {
+    Replay<Pairs, MergeOr, Op, Count>(steps, n, rows, outs);
+  }
+  // One masked step.
+  AVX512_INLINE static void Short(Walk walk, int n, const uint32_t* row, uint32_t* out) {
+    const Place s = walk(0);
+    Put<Op>(out, Pick<Pairs, MergeOr>(row + s.base, s.index, s.index_last), (__mmask16)((1u << n) - 1));
   }
 };
 
