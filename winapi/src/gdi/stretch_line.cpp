@@ -233,10 +233,12 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
   auto walk = [&](int from, int count, int32_t* k_out, int32_t* e_out, int32_t* kn_out, int32_t* en_out) {
     int32_t k[17], e[17];
     long long v = a * (line.j0 + from) + line.b;
-    k[0] = (int32_t)(v / m), e[0] = (int32_t)(v % m);
-    for (int t = 1; t <= count; ++t) {
-      k[t] = k[t - 1] + q1, e[t] = e[t - 1] + r1;
-      if (e[t] >= mm) ++k[t], e[t] -= mm;
+    // The running index and remainder stay in registers.
+    int32_t kt = (int32_t)(v / m), et = (int32_t)(v % m);
+    for (int t = 0; t <= count; ++t) {
+      k[t] = kt, e[t] = et;
+      kt += q1, et += r1;
+      if (et >= mm) ++kt, et -= mm;
     }
     std::memcpy(k_out, k, (size_t)count * 4);
     std::memcpy(kn_out, k + 1, (size_t)count * 4);
