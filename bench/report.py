@@ -76,12 +76,19 @@ def main():
         with open(wine_txt) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 2 and parts[1] != "nan":
-                    wine_rounds.setdefault(parts[0], []).append(float(parts[1]))
-    wine = {name: median(values) for name, values in wine_rounds.items()}
+                # A round that failed under Wine keeps its place, so that
+                # rounds pair up with the native ones in order.
+                if len(parts) == 2:
+                    wine_rounds.setdefault(parts[0], []).append(None if parts[1] == "nan" else float(parts[1]))
+    wine = {name: median([v for v in values if v is not None])
+            for name, values in wine_rounds.items() if any(v is not None for v in values)}
 
     rows, lines = [], []
     for name, runs in found.items():
+        # Each round's frame beside Wine's in the same round: the two ran
+        # back to back, so that a burst of load that slows one round slows
+        # both sides of its ratio.
+        paired = [w / r[0] for w, r in zip(wine_rounds.get(name, []), runs) if w is not None and r[0] > 0]
         # The round with the median ratio, its frame and its limit together.
         runs = sorted(runs, key=lambda r: r[0] / r[1] if r[1] > 0 else float("inf"))
         ms, limit_ms, limit_run = runs[(len(runs) - 1) // 2]
@@ -90,7 +97,7 @@ def main():
         bar = 1.3 if primitive else 1.5
         moved = limit_run.get("read_MB", 0) + limit_run.get("written_MB", 0)
         w = wine.get(name)
-        faster = w / ms if w and ms > 0 else None
+        faster = median(paired) if paired else None
         over = []
         if ratio > bar:
             over.append("over %.1f x limit" % bar)
