@@ -92,6 +92,15 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
     }
     return;
   }
+  if (copy) {
+    // Straight to memmove, not through the operation's row function: a
+    // frame of tall strips (DoroDoro) is thousands of these rows.
+    for (int i = 0; i < h; ++i) {
+      int r = upward ? h - 1 - i : i;
+      std::memmove(RowOf(dst, area.top + r) + area.left, RowOf(*src, sy + r) + sx, (size_t)w * 4);
+    }
+    return;
+  }
   // A row combined with an overlapping part of itself goes through a copy
   // of the source first; a plain copy is a memmove and needs no help.
   bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w && !copy;
