@@ -1,7 +1,7 @@
 // quibex_bench: for every case, the cost of one frame, and beside it
 // "limit/CASE": the same frames' reads and writes done by memcpy and memset
-// (traffic.h). Each repetition is one frame, so the median over the
-// repetitions is the median frame.
+// (traffic.h), timed in turns with the frames. Each repetition is one
+// frame, so the median over the repetitions is the median frame.
 //
 //   QUIBEX_BENCH_FRAMES  frames measured per case (default 64)
 //   QUIBEX_BENCH_SIZES   sizes, e.g. "1920x1080,3840x2160" (the default)
@@ -12,6 +12,8 @@
 // else, for a profiler.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,67 +27,108 @@ namespace {
 
 int g_frames = 64;
 
-// One case's surfaces at a time: 4K surfaces are 33 MB each.
-struct Running {
+// A frame and its limit are timed in turns of this many frames each: the
+// frames, then the same frames replayed. On a shared machine the bandwidth
+// a process gets moves from one second to the next; timed one after the
+// other, a case's frames and its limit met different loads, and their
+// ratio moved by half from run to run. A turn is long enough that only its
+// first frame finds the caches holding the other side's surfaces.
+constexpr int kTurn = 8;
+
+// One case's figures: the seconds of each measured frame and of its
+// replay, and each replayed frame's bytes and calls.
+struct Measured {
   std::string name;
-  RenderSetup setup;
-  bool ready = false;
-  std::vector<FrameMoves> moves;  // the limit's frames
-  ReplaySurfaces replay;
-  size_t next = 0;
-  ~Running() { EndRender(&setup); }
+  bool ok = false;
+  std::vector<double> frame, limit;
+  std::vector<Traffic> traffic;
+  std::vector<size_t> calls;
+  size_t next_frame = 0, next_limit = 0;
 };
-std::unique_ptr<Running> g_running;
+std::unique_ptr<Measured> g_measured;
 
-Running* Start(const std::string& name) {
-  if (g_running && g_running->name == name) return g_running.get();
-  g_running.reset();
-  g_running = std::make_unique<Running>();
-  g_running->name = name;
-  return g_running.get();
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void RunFrame(benchmark::State& st, const Case& c) {
-  Running* r = Start(c.name);
-  if (!r->ready && !(r->ready = BeginCase(c, &r->setup))) {
-    st.SkipWithError("cannot make the surfaces");
-    return;
-  }
-  for (auto _ : st) c.draw(&r->setup, c);
-}
-
-// The frames the case measures, recorded from a fresh start, then replayed.
-void RunLimit(benchmark::State& st, const Case& c) {
-  Running* r = Start("limit/" + c.name);
-  if (!r->ready) {
-    RenderSetup setup;
-    if (!BeginCase(c, &setup)) {
-      EndRender(&setup);
-      st.SkipWithError("cannot make the surfaces");
-      return;
-    }
+// The frames the case measures, recorded from a fresh start.
+bool Record(const Case& c, std::vector<FrameMoves>* moves) {
+  RenderSetup setup;
+  bool ready = BeginCase(c, &setup);
+  if (ready) {
     HDC dcs[3] = {setup.state->snapshot_dc, setup.state->work_dc, setup.window_dc};
-    r->moves.resize(g_frames);
-    for (FrameMoves& frame : r->moves) {
+    moves->resize(g_frames);
+    for (FrameMoves& frame : *moves) {
       frame.reserve(4096);
       StartRecording(dcs, 3, c.width, c.height, &frame);
       c.draw(&setup, c);
       StopRecording();
     }
-    EndRender(&setup);
+  }
+  EndRender(&setup);
+  return ready;
+}
+
+void Measure(const Case& c, Measured* m) {
+  std::vector<FrameMoves> moves;
+  if (!Record(c, &moves)) return;
+  // One case's surfaces at a time: 4K surfaces are 33 MB each.
+  ReplaySurfaces replay;
+  MakeReplaySurfaces(c.width, c.height, &replay);
+  RenderSetup setup;
+  if (!BeginCase(c, &setup)) return EndRender(&setup);
+  m->frame.resize(g_frames), m->limit.resize(g_frames);
+  for (int first = 0; first < g_frames; first += kTurn) {
+    const int end = std::min(g_frames, first + kTurn);
+    for (int i = first; i < end; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      c.draw(&setup, c);
+      m->frame[i] = Seconds(start);
+    }
     // Each frame is replayed once, in order, as the frames themselves are
     // drawn: a frame that touches a few random places meets them as cold
     // as its own drawing did, not warmed by an earlier pass over the same
     // places.
-    MakeReplaySurfaces(c.width, c.height, &r->replay);
-    r->ready = true;
+    for (int i = first; i < end; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      Replay(moves[i], &replay);
+      m->limit[i] = Seconds(start);
+    }
   }
-  const FrameMoves& frame = r->moves[r->next++ % r->moves.size()];
-  for (auto _ : st) Replay(frame, &r->replay);
-  Traffic t = CountTraffic(frame);
-  st.counters["read_MB"] = t.read / 1e6;
-  st.counters["written_MB"] = t.written / 1e6;
-  st.counters["calls"] = (double)frame.size();
+  EndRender(&setup);
+  for (const FrameMoves& frame : moves) m->traffic.push_back(CountTraffic(frame)), m->calls.push_back(frame.size());
+  m->ok = true;
+}
+
+Measured* MeasuredFor(const Case& c) {
+  if (!g_measured || g_measured->name != c.name) {
+    g_measured.reset();
+    g_measured = std::make_unique<Measured>();
+    g_measured->name = c.name;
+    Measure(c, g_measured.get());
+  }
+  return g_measured.get();
+}
+
+// Google Benchmark reports the figures: each repetition of CASE is one
+// measured frame, each of limit/CASE one replayed frame, so that their
+// medians are the median frame and the median replay. Whichever of the
+// two runs first measures both.
+void RunFrame(benchmark::State& st, const Case& c) {
+  Measured* m = MeasuredFor(c);
+  if (!m->ok) return st.SkipWithError("cannot make the surfaces");
+  const double s = m->frame[m->next_frame++ % m->frame.size()];
+  for (auto _ : st) st.SetIterationTime(s);
+}
+
+void RunLimit(benchmark::State& st, const Case& c) {
+  Measured* m = MeasuredFor(c);
+  if (!m->ok) return st.SkipWithError("cannot make the surfaces");
+  const size_t i = m->next_limit++ % m->limit.size();
+  for (auto _ : st) st.SetIterationTime(m->limit[i]);
+  st.counters["read_MB"] = m->traffic[i].read / 1e6;
+  st.counters["written_MB"] = m->traffic[i].written / 1e6;
+  st.counters["calls"] = (double)m->calls[i];
 }
 
 std::vector<std::pair<int, int>> Sizes() {
@@ -134,7 +177,7 @@ int main(int argc, char** argv) {
   }
   for (const Case& c : cases) {
     auto each = [](benchmark::internal::Benchmark* b) {
-      b->Iterations(1)->Repetitions(g_frames)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
+      b->Iterations(1)->Repetitions(g_frames)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
           benchmark::kMillisecond);
     };
     each(benchmark::RegisterBenchmark(c.name.c_str(), [&c](benchmark::State& st) { RunFrame(st, c); }));
@@ -145,6 +188,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  g_running.reset();
+  g_measured.reset();
   return 0;
 }
