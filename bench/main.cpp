@@ -1,9 +1,9 @@
 // quibex_bench: for every case, the cost of one frame, and beside it
 // "limit/CASE": the same frames' reads and writes done by memcpy and memset
 // (traffic.h), timed in turns with the frames. Each repetition is one
-// frame, so the median over the repetitions is the median frame.
+// timed frame, so the median over the repetitions is the median frame.
 //
-//   QUIBEX_BENCH_FRAMES  frames measured per case (default 64)
+//   QUIBEX_BENCH_FRAMES  frames timed per case (default 64)
 //   QUIBEX_BENCH_SIZES   sizes, e.g. "1920x1080,3840x2160" (the default)
 //
 // Google Benchmark's own flags (--benchmark_filter, --benchmark_out) work as
@@ -27,13 +27,21 @@ namespace {
 
 int g_frames = 64;
 
-// A frame and its limit are timed in turns of this many frames each: the
-// frames, then the same frames replayed. On a shared machine the bandwidth
-// a process gets moves from one second to the next; timed one after the
-// other, a case's frames and its limit met different loads, and their
-// ratio moved by half from run to run. A turn is long enough that only its
-// first frame finds the caches holding the other side's surfaces.
-constexpr int kTurn = 8;
+// A frame and its limit are timed in turns: kSettle frames untimed and
+// kTurn timed, then the same frames replayed, the first kSettle again
+// untimed. On a shared machine the bandwidth a process gets moves from one
+// second to the next; timed one after the other, a case's frames and its
+// limit met different loads, and their ratio moved by half from run to
+// run. After the other side's turn the caches hold its buffers, and a
+// frame of whole surfaces took up to six frames to find its own there
+// again: those frames are the settling ones.
+constexpr int kSettle = 8, kTurn = 16;
+
+// The frames drawn for `timed` timed ones.
+int DrawnFrames(int timed) {
+  const int turns = (timed + kTurn - 1) / kTurn;
+  return timed + turns * kSettle;
+}
 
 // One case's figures: the seconds of each measured frame and of its
 // replay, and each replayed frame's bytes and calls.
@@ -51,13 +59,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The frames the case measures, recorded from a fresh start.
-bool Record(const Case& c, std::vector<FrameMoves>* moves) {
+// The frames the case draws, recorded from a fresh start.
+bool Record(const Case& c, int frames, std::vector<FrameMoves>* moves) {
   RenderSetup setup;
   bool ready = BeginCase(c, &setup);
   if (ready) {
     HDC dcs[3] = {setup.state->snapshot_dc, setup.state->work_dc, setup.window_dc};
-    moves->resize(g_frames);
+    moves->resize(frames);
     for (FrameMoves& frame : *moves) {
       frame.reserve(4096);
       StartRecording(dcs, 3, c.width, c.height, &frame);
@@ -69,34 +77,37 @@ bool Record(const Case& c, std::vector<FrameMoves>* moves) {
   return ready;
 }
 
+// The timed frames' times go to `times`, the rest are drawn untimed.
+template <class Draw>
+void TimeTurn(int first, int count, Draw draw, std::vector<double>* times) {
+  for (int i = first; i < first + kSettle + count; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    draw(i);
+    if (i >= first + kSettle) times->push_back(Seconds(start));
+  }
+}
+
 void Measure(const Case& c, Measured* m) {
   std::vector<FrameMoves> moves;
-  if (!Record(c, &moves)) return;
+  if (!Record(c, DrawnFrames(g_frames), &moves)) return;
   // One case's surfaces at a time: 4K surfaces are 33 MB each.
   ReplaySurfaces replay;
   MakeReplaySurfaces(c.width, c.height, &replay);
   RenderSetup setup;
   if (!BeginCase(c, &setup)) return EndRender(&setup);
-  m->frame.resize(g_frames), m->limit.resize(g_frames);
-  for (int first = 0; first < g_frames; first += kTurn) {
-    const int end = std::min(g_frames, first + kTurn);
-    for (int i = first; i < end; ++i) {
-      auto start = std::chrono::steady_clock::now();
-      c.draw(&setup, c);
-      m->frame[i] = Seconds(start);
-    }
+  m->frame.reserve(g_frames), m->limit.reserve(g_frames);
+  for (int timed = 0, first = 0; timed < g_frames; timed += kTurn, first += kSettle + kTurn) {
+    const int count = std::min(kTurn, g_frames - timed);
+    TimeTurn(first, count, [&](int) { c.draw(&setup, c); }, &m->frame);
     // Each frame is replayed once, in order, as the frames themselves are
     // drawn: a frame that touches a few random places meets them as cold
     // as its own drawing did, not warmed by an earlier pass over the same
     // places.
-    for (int i = first; i < end; ++i) {
-      auto start = std::chrono::steady_clock::now();
-      Replay(moves[i], &replay);
-      m->limit[i] = Seconds(start);
-    }
+    TimeTurn(first, count, [&](int i) { Replay(moves[i], &replay); }, &m->limit);
+    for (int i = first + kSettle; i < first + kSettle + count; ++i)
+      m->traffic.push_back(CountTraffic(moves[i])), m->calls.push_back(moves[i].size());
   }
   EndRender(&setup);
-  for (const FrameMoves& frame : moves) m->traffic.push_back(CountTraffic(frame)), m->calls.push_back(frame.size());
   m->ok = true;
 }
 
@@ -156,11 +167,12 @@ int main(int argc, char** argv) {
   static std::vector<Case> cases = AllCases(Sizes());
   if (argc > 1 && std::string(argv[1]) == "--list-effect-cases") {
     // For timing the same frames elsewhere: name, effect, dynamic, size,
-    // warm-up frames, measured frames.
+    // warm-up frames, frames drawn after them, and the turns they come in
+    // (settling frames, timed frames).
     for (const Case& c : cases)
       if (c.effect >= 0)
-        std::printf("%s %d %d %dx%d %d %d\n", c.name.c_str(), c.effect, c.dynamic, c.width, c.height,
-                    c.warm_up, g_frames);
+        std::printf("%s %d %d %dx%d %d %d %d %d\n", c.name.c_str(), c.effect, c.dynamic, c.width, c.height,
+                    c.warm_up, DrawnFrames(g_frames), kSettle, kTurn);
     return 0;
   }
   if (argc > 3 && std::string(argv[1]) == "--profile") {

@@ -2,7 +2,8 @@
 # The effect cases of the benchmark one at a time: each natively by
 # quibex_bench (its frames and its limit), then the same frames drawn by
 # the Windows build's quibex-render.exe under Wine (the platform's own GDI):
-# the same desktop, seed, warm-up and measured frames. Back to back, the
+# the same desktop, seed, warm-up and timed frames (the native frames are
+# timed in turns with their limit, and the same frames are timed here). Back to back, the
 # two meet the same load on a shared machine; and each case runs ROUNDS
 # times, so that a burst of load in one round does not decide its figures
 # (report.py takes the median round).
@@ -19,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 : >"$out/wine.txt"
 i=0
-while read -r name effect dynamic size warm frames; do
+while read -r name effect dynamic size warm frames settle turn; do
   i=$((i + 1))
   for round in $(seq "$rounds"); do
     "$bench" --benchmark_filter="^(limit/)?$name/" \
@@ -30,7 +31,8 @@ while read -r name effect dynamic size warm frames; do
     [ -f "$desktop" ] || "$native" --size "$size" --frames 0 --write-desktop "$desktop" </dev/null || exit 1
     line=$("$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
       --effect "$effect" --dynamic "$dynamic" --seed 1 --frames $((warm + frames)) --out-from "$warm" \
-      --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" --time 2>/dev/null </dev/null |
+      --time-turns "$settle,$turn" --time --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" \
+      2>/dev/null </dev/null |
       tr -d '\r' | grep '^time ')
     ms=$(echo "$line" | cut -d' ' -f2)
     echo "$name ${ms:-nan}" >>"$out/wine.txt"

@@ -47,6 +47,8 @@ const char kUsage[] =
     "  --snapshot FILE      the system snapshot from a file (see saver/snapshot_file.cpp)\n"
     "  --time               time each frame from --out-from on (the earlier ones warm up)\n"
     "                       and print \"time MEDIAN_MS FRAMES\": the median frame's cost\n"
+    "  --time-turns S,T     with --time, the frames from --out-from on come in turns of\n"
+    "                       S untimed frames and then T timed ones (as make bench times them)\n"
     "Without --snapshot the system snapshot is zero but for the screen size; with it,\n"
     "the screen size is still the drawing area.\n";
 
@@ -69,6 +71,7 @@ struct Options {
   const char* write_desktop = nullptr;
   const char* snapshot = nullptr;
   bool time = false;
+  int settle = 0, timed = 1;  // --time-turns
 };
 
 bool ParseInt(const char* text, long long low, long long high, long long* value) {
@@ -112,7 +115,7 @@ bool IsValueFlag(const std::string& flag) {
   static const char* const kFlags[] = {
       "--desktop", "--size",     "--effect",   "--playlist",      "--frames",   "--switch-every",
       "--seed",    "--dynamic",  "--out",      "--out-from",      "--frame-ms", "--write-desktop",
-      "--snapshot", "--animation"};
+      "--snapshot", "--animation", "--time-turns"};
   for (const char* f : kFlags)
     if (flag == f) return true;
   return false;
@@ -162,6 +165,16 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->write_desktop = value;
     } else if (flag == "--snapshot") {
       o->snapshot = value;
+    } else if (flag == "--time-turns") {
+      char* end = nullptr;
+      long settle = std::strtol(value, &end, 10), timed = 0;
+      ok = end != value && *end == ',' && settle >= 0 && settle <= 1000000;
+      if (ok) {
+        const char* t = end + 1;
+        timed = std::strtol(t, &end, 10);
+        ok = end != t && *end == 0 && timed >= 1 && timed <= 1000000;
+      }
+      o->settle = (int)settle, o->timed = (int)timed;
 #ifndef _WIN32
     } else if (flag == "--animation") {
       o->animation = value;
@@ -259,7 +272,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     GdiFlush();
 #endif
-    if (o.time && frame >= o.out_from)
+    if (o.time && frame >= o.out_from && (frame - o.out_from) % (o.settle + o.timed) >= o.settle)
       frame_ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     // Only a frame that is written out is read back, so that timed frames
