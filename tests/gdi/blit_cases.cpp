@@ -169,6 +169,27 @@ TEST_CASE("BitBlt within one surface reads the whole source first") {
     }
 }
 
+TEST_CASE("BitBlt copies of every small width, between surfaces and within one") {
+  // Squares and strips of up to 17 pixels (dots, flakes, bands' edges) are
+  // copied row by row without the general path; each width has its own
+  // loads, and the neighbours of every row must stay as they were.
+  for (int w = 1; w <= 17; ++w)
+    for (int h : {1, 3, 8})
+      for (int within : {0, 1}) {
+        Dib dst(40, 20), src(40, 20);
+        dst.FillRandom(w * 7 + h);
+        src.FillRandom(w * 11 + h + 100);
+        Dib& from = within ? dst : src;
+        auto source = from.Pixels();
+        // Within one surface, down and to the left of the source by one.
+        int sx = 9, sy = 4, x = within ? sx - 1 : 21, y = within ? sy + 1 : 7;
+        auto want = ModelBlt(source, 40, 20, dst.Pixels(), 40, 20, x, y, w, h, sx, sy,
+                             [](uint32_t, uint32_t s) { return s; });
+        CHECK(BitBlt(dst.dc, x, y, w, h, from.dc, sx, sy, SRCCOPY));
+        CHECK_PIXELS(dst, want, "%d x %d %s", w, h, within ? "within one surface" : "between surfaces");
+      }
+}
+
 TEST_CASE("BitBlt clips the destination in place and skips source pixels outside the bitmap") {
   struct Row {
     const char* name;

@@ -86,10 +86,9 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   // that is still to be read intact.
   bool upward = same && area.top > sy;
   if (copy && w <= 16) {
-    for (int i = 0; i < h; ++i) {
-      int r = upward ? h - 1 - i : i;
-      CopyShortRow(RowOf(dst, area.top + r) + area.left, RowOf(*src, sy + r) + sx, w);
-    }
+    const int first = upward ? h - 1 : 0;
+    const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src->stride : src->stride;
+    CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(*src, sy + first) + sx, s_step, w, h);
     return;
   }
   if (copy) {
@@ -161,7 +160,17 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
   Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(*d));
   area = Intersect(area, SourceReach(SurfaceRect(*s->surface), dx, dy));
   if (area.Empty()) return TRUE;
-  CombineRect(*d->surface, area, s->surface, (int)(area.left + dx), (int)(area.top + dy), r, pattern);
+  const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
+  // Copied squares of a few pixels (a frame of dots is seventy of them)
+  // go straight to their rows: the general path's choices cost more than
+  // their pixels.
+  const Surface &to = *d->surface, &from = *s->surface;
+  if (r.code == 0xCC && area.Width() <= 16 && !SameSurface(to, from)) {
+    CopyShortRows(RowOf(to, area.top) + area.left, to.stride, RowOf(from, sy) + sx, from.stride, area.Width(),
+                  area.Height());
+    return TRUE;
+  }
+  CombineRect(to, area, &from, sx, sy, r, pattern);
   return TRUE;
 }
 

@@ -103,8 +103,10 @@ inline GdiObject* FindObject(HGDIOBJ handle) {
 // Destroys the object now (DCs and bitmaps nobody holds).
 void RemoveObject(HGDIOBJ handle);
 
+// Always inline: out of line, a call of a few pixels spent a tenth of its
+// time getting here and back.
 template <class T>
-T* Find(HGDIOBJ handle, ObjectType type) {
+__attribute__((always_inline)) inline T* Find(HGDIOBJ handle, ObjectType type) {
   GdiObject* o = FindObject(handle);
   return o && o->type == type ? static_cast<T*>(o) : nullptr;
 }

@@ -77,19 +77,32 @@ inline void MapQuads(uint32_t* out, const uint32_t* src0, const uint32_t* src1, 
   for (; i < n; ++i) out[i] = f(f(src0[2 * i], src1[2 * i]), f(src0[2 * i + 1], src1[2 * i + 1]));
 }
 
-// A copy of at most 16 pixels that loads before it stores, so that it
-// may overlap as a memmove may; a library call costs more than the copy.
-inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) {
+// `rows` copies of `n` pixels, at most 16, each row `d_step` and `s_step`
+// pixels after the one before (negative to go up). Each row loads before
+// it stores, so that it may overlap as a memmove may; a library call costs
+// more than the copy. The width is looked at once, not per row: the
+// squares of a frame of dots come in random widths, and a branch per row
+// that goes another way every call costs more than the row.
+inline void CopyShortRows(uint32_t* d, ptrdiff_t d_step, const uint32_t* s, ptrdiff_t s_step, int n, int rows) {
   if (n >= 8) {
-    Pixels4 a = Load4(s), b = Load4(s + 4), c = Load4(s + n - 8), e = Load4(s + n - 4);
-    Store4(d, a), Store4(d + 4, b), Store4(d + n - 8, c), Store4(d + n - 4, e);
+    for (int i = 0; i < rows; ++i, d += d_step, s += s_step) {
+      Pixels4 a = Load4(s), b = Load4(s + 4), c = Load4(s + n - 8), e = Load4(s + n - 4);
+      Store4(d, a), Store4(d + 4, b), Store4(d + n - 8, c), Store4(d + n - 4, e);
+    }
   } else if (n >= 4) {
-    Pixels4 a = Load4(s), b = Load4(s + n - 4);
-    Store4(d, a), Store4(d + n - 4, b);
+    for (int i = 0; i < rows; ++i, d += d_step, s += s_step) {
+      Pixels4 a = Load4(s), b = Load4(s + n - 4);
+      Store4(d, a), Store4(d + n - 4, b);
+    }
   } else {
-    uint32_t a = s[0], b = s[n / 2], c = s[n - 1];
-    d[0] = a, d[n / 2] = b, d[n - 1] = c;
+    const int half = n / 2;
+    for (int i = 0; i < rows; ++i, d += d_step, s += s_step) {
+      uint32_t a = s[0], b = s[half], c = s[n - 1];
+      d[0] = a, d[half] = b, d[n - 1] = c;
+    }
   }
 }
+
+inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) { CopyShortRows(d, 0, s, 0, n, 1); }
 
 }  // namespace winapi::gdi
