@@ -6,7 +6,7 @@
 #   tools/bench.sh BUILD BUILD_WIN
 #
 # QUIBEX_BENCH_FRAMES and QUIBEX_BENCH_SIZES (see bench/main.cpp) narrow a
-# run; QUIBEX_BENCH_ROUNDS (default 3) is how many times each case runs;
+# run; QUIBEX_BENCH_ROUNDS (default 5) is how many times each case runs;
 # QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +27,7 @@ if [ "${QUIBEX_BENCH_NO_WINE:-0}" != 1 ]; then
   exe=$(cd "$build_win" && pwd)/tools/quibex-render.exe
 fi
 
-rounds=${QUIBEX_BENCH_ROUNDS:-3}
+rounds=${QUIBEX_BENCH_ROUNDS:-5}
 rm -f "$out"/native-*.json
 echo "Native: the raster primitives"
 for round in $(seq "$rounds"); do
