@@ -76,6 +76,10 @@ void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* 
 // Source index spans [k, k + n) for destination indices [j0, j1), written
 // to out[0..j1-j0).
 void WalkEnlarging(long long s, long long d, int j0, int j1, SourceSpan* out) {
+  if (s == d) {
+    for (int j = j0; j < j1; ++j) out[j - j0] = SourceSpan{j, 1};
+    return;
+  }
   WalkLine(2 * s, s - 1, 2 * d, j0, j1 - j0, out);
 }
 
@@ -121,8 +125,10 @@ bool MapAsLine(long long s, long long d, int j0, int j1, int src0, bool down, in
   if (!enlarging && (use == LineUse::Enlarging || s > 2 * d || (s == 2 * d && use != LineUse::AnyPairs)))
     return false;
   long long a = 2 * s, b = enlarging ? s - 1 : d, m = 2 * d;
-  long long lo_k = (a * j0 + b) / m;
-  long long hi_k = enlarging ? (a * (j1 - 1) + b) / m + 1 : std::min(s, (a * j1 + b) / m);
+  // An axis of equal extents (every strip's two rows) maps j to j: no
+  // division needed.
+  long long lo_k = s == d ? j0 : (a * j0 + b) / m;
+  long long hi_k = s == d ? j1 : enlarging ? (a * (j1 - 1) + b) / m + 1 : std::min(s, (a * j1 + b) / m);
   long long lo = down ? src0 - hi_k + 1 : src0 + lo_k;
   long long hi = down ? src0 - lo_k + 1 : src0 + hi_k;
   if (lo < 0 || hi > src_size || hi - lo < (enlarging ? 8 : 16)) return false;
