@@ -3,10 +3,10 @@
 # quibex_bench (its frames and its limit), then the same frames drawn by
 # the Windows build's quibex-render.exe under Wine (the platform's own GDI):
 # the same desktop, seed, warm-up and timed frames (the native frames are
-# timed in turns with their limit, and the same frames are timed here). Back to back, the
-# two meet the same load on a shared machine; and each case runs ROUNDS
-# times, so that a burst of load in one round does not decide its figures
-# (report.py takes the median round).
+# timed in turns with their limit, and the same frames are timed here).
+# Back to back, the two meet the same load on a shared machine; and each
+# case runs ROUNDS times, so that a burst of load in one round does not
+# decide its figures (report.py takes the median round).
 #
 #   run_cases.sh CASES_FILE BENCH RENDER RENDER_EXE OUT_DIR ROUNDS
 #

@@ -53,6 +53,7 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   if (w <= 0 || h <= 0) return;
   bool same = src && SameSurface(dst, *src);
   bool copy = rop.code == 0xCC;
+  if (copy && CopyNarrowRect(dst, area, *src, sx, sy)) return;
   // Whole rows of unpadded surfaces lie end to end: the area is one run of
   // pixels, and so is its source. A copy of it is one memmove, which reads
   // as if the whole source came first; other operations take it as one row
@@ -85,12 +86,6 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   // Going up when the destination lies below the source keeps every row
   // that is still to be read intact.
   bool upward = same && area.top > sy;
-  if (copy && w <= 16) {
-    const int first = upward ? h - 1 : 0;
-    const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src->stride : src->stride;
-    CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(*src, sy + first) + sx, s_step, w, h);
-    return;
-  }
   if (copy) {
     // Straight to memmove, not through the operation's row function: a
     // frame of tall strips (DoroDoro) is thousands of these rows.
@@ -161,16 +156,8 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
   area = Intersect(area, SourceReach(SurfaceRect(*s->surface), dx, dy));
   if (area.Empty()) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
-  // Copied squares of a few pixels (a frame of dots is seventy of them)
-  // go straight to their rows: the general path's choices cost more than
-  // their pixels.
-  const Surface &to = *d->surface, &from = *s->surface;
-  if (r.code == 0xCC && area.Width() <= 16 && !SameSurface(to, from)) {
-    CopyShortRows(RowOf(to, area.top) + area.left, to.stride, RowOf(from, sy) + sx, from.stride, area.Width(),
-                  area.Height());
-    return TRUE;
-  }
-  CombineRect(to, area, &from, sx, sy, r, pattern);
+  if (r.code == 0xCC && CopyNarrowRect(*d->surface, area, *s->surface, sx, sy)) return TRUE;
+  CombineRect(*d->surface, area, s->surface, sx, sy, r, pattern);
   return TRUE;
 }
 

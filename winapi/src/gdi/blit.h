@@ -2,6 +2,7 @@
 #pragma once
 #include "gdi/clip.h"
 #include "gdi/rop.h"
+#include "gdi/vector.h"
 
 namespace winapi::gdi {
 
@@ -33,5 +34,22 @@ uint32_t* Scratch(ScratchUse use, size_t pixels);
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
 
 inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b.bits; }
+
+// A copy of at most 16 pixels a row into the non-empty `area`, as
+// CombineRect makes it; false, with nothing done, for a wider one. Inline,
+// so that BitBlt makes its squares (a frame of dots is seventy of them)
+// without a call into the general path, whose choices cost more than
+// their pixels.
+inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src, int sx, int sy) {
+  const int w = area.Width(), h = area.Height();
+  if (w > 16) return false;
+  // Going up when the destination lies below the source keeps every row
+  // that is still to be read intact.
+  const bool upward = SameSurface(dst, src) && area.top > sy;
+  const int first = upward ? h - 1 : 0;
+  const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src.stride : src.stride;
+  CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(src, sy + first) + sx, s_step, w, h);
+  return true;
+}
 
 }  // namespace winapi::gdi
