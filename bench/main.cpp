@@ -5,6 +5,9 @@
 //
 //   QUIBEX_BENCH_FRAMES  frames timed per case (default 64)
 //   QUIBEX_BENCH_SIZES   sizes, e.g. "1920x1080,3840x2160" (the default)
+//   QUIBEX_BENCH_HANDOFF "R,W": descriptors of a process that takes turns
+//                        with this one (quibex-render --handoff): before each
+//                        turn a line is awaited on R, after it "go" goes to W
 //
 // Google Benchmark's own flags (--benchmark_filter, --benchmark_out) work as
 // usual; --list-effect-cases prints the effect cases for timing elsewhere,
@@ -18,6 +21,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "cases.h"
 #include "traffic.h"
@@ -36,6 +42,35 @@ int g_frames = 64;
 // frame of whole surfaces took up to six frames to find its own there
 // again: those frames are the settling ones.
 constexpr int kSettle = 8, kTurn = 16;
+
+// The other process of a comparison (the same frames under Wine) draws its
+// turns between ours, so that both meet the same load: the two ends of its
+// line, or -1 when there is none or it has gone.
+struct Handoff {
+  int from = -1, to = -1;
+};
+
+Handoff HandoffFromEnvironment() {
+  Handoff h;
+  const char* text = std::getenv("QUIBEX_BENCH_HANDOFF");
+  if (!text || std::sscanf(text, "%d,%d", &h.from, &h.to) != 2) return Handoff{};
+  // A partner that has exited must not end this process on the write.
+  signal(SIGPIPE, SIG_IGN);
+  return h;
+}
+
+// Byte by byte: what follows the line is the partner's, not ours.
+void AwaitTurn(Handoff* h) {
+  if (h->from < 0) return;
+  char c = 0;
+  while (read(h->from, &c, 1) == 1)
+    if (c == '\n') return;
+  h->from = -1;
+}
+
+void PassTurn(Handoff* h) {
+  if (h->to >= 0 && write(h->to, "go\n", 3) != 3) h->to = -1;
+}
 
 // The frames drawn for `timed` timed ones.
 int DrawnFrames(int timed) {
@@ -96,8 +131,10 @@ void Measure(const Case& c, Measured* m) {
   RenderSetup setup;
   if (!BeginCase(c, &setup)) return EndRender(&setup);
   m->frame.reserve(g_frames), m->limit.reserve(g_frames);
+  Handoff partner = HandoffFromEnvironment();
   for (int timed = 0, first = 0; timed < g_frames; timed += kTurn, first += kSettle + kTurn) {
     const int count = std::min(kTurn, g_frames - timed);
+    AwaitTurn(&partner);
     TimeTurn(first, count, [&](int) { c.draw(&setup, c); }, &m->frame);
     // Each frame is replayed once, in order, as the frames themselves are
     // drawn: a frame that touches a few random places meets them as cold
@@ -106,6 +143,7 @@ void Measure(const Case& c, Measured* m) {
     TimeTurn(first, count, [&](int i) { Replay(moves[i], &replay); }, &m->limit);
     for (int i = first + kSettle; i < first + kSettle + count; ++i)
       m->traffic.push_back(CountTraffic(moves[i])), m->calls.push_back(moves[i].size());
+    PassTurn(&partner);
   }
   EndRender(&setup);
   m->ok = true;

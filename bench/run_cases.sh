@@ -3,8 +3,8 @@
 # quibex_bench (its frames and its limit), then the same frames drawn by
 # the Windows build's quibex-render.exe under Wine (the platform's own GDI):
 # the same desktop, seed, warm-up and timed frames (the native frames are
-# timed in turns with their limit, and the same frames are timed here).
-# Back to back, the two meet the same load on a shared machine; and each
+# timed in turns with their limit, and Wine's turns come between theirs).
+# Taking turns, the two meet the same load on a shared machine; and each
 # case runs ROUNDS times, so that a burst of load in one round does not
 # decide its figures (report.py takes the median round).
 #
@@ -19,22 +19,45 @@ cases=$1 bench=$2 native=$3 exe=$4 out=$5 rounds=$6
 root=$(cd "$(dirname "$0")/.." && pwd)
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 : >"$out/wine.txt"
+lines=$(mktemp -d)
+trap 'rm -rf "$lines"' EXIT
+mkfifo "$lines/to-wine" "$lines/from-wine"
 i=0
 while read -r name effect dynamic size warm frames settle turn; do
   i=$((i + 1))
   for round in $(seq "$rounds"); do
-    "$bench" --benchmark_filter="^(limit/)?$name/" \
-      --benchmark_out="$out/native-$(printf %03d $i)-$round.json" --benchmark_out_format=json \
-      >/dev/null 2>&1 </dev/null || echo "  native $name failed"
-    [ "$exe" = none ] && continue
+    json=$out/native-$(printf %03d $i)-$round.json
+    filter="^(limit/)?$name/"
+    if [ "$exe" = none ]; then
+      "$bench" --benchmark_filter="$filter" --benchmark_out="$json" --benchmark_out_format=json \
+        >/dev/null 2>&1 </dev/null || echo "  native $name failed"
+      continue
+    fi
     desktop=$out/desktop-$size.bmp
     [ -f "$desktop" ] || "$native" --size "$size" --frames 0 --write-desktop "$desktop" </dev/null || exit 1
-    line=$("$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
+    # Wine's frames take turns with the native ones (--handoff): each side
+    # draws a turn while the other waits, so that both meet the same load.
+    # The lines between them are FIFOs, held open here for reading and
+    # writing so that no opening waits for the other side.
+    exec {to_wine}<>"$lines/to-wine" {from_wine}<>"$lines/from-wine"
+    "$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
       --effect "$effect" --dynamic "$dynamic" --seed 1 --frames $((warm + frames)) --out-from "$warm" \
-      --time-turns "$settle,$turn" --time --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" \
-      2>/dev/null </dev/null |
-      tr -d '\r' | grep '^time ')
-    ms=$(echo "$line" | cut -d' ' -f2)
+      --time-turns "$settle,$turn" --handoff --time \
+      --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" \
+      <"$lines/to-wine" >"$lines/from-wine" 2>/dev/null &
+    pid=$!
+    QUIBEX_BENCH_HANDOFF=3,4 "$bench" --benchmark_filter="$filter" --benchmark_out="$json" \
+      --benchmark_out_format=json 3<"$lines/from-wine" 4>"$lines/to-wine" >/dev/null 2>&1 </dev/null ||
+      echo "  native $name failed"
+    # Closed, so that a Wine side still waiting for its turn goes on alone.
+    exec {to_wine}>&-
+    wait "$pid" 2>/dev/null
+    ms=
+    while read -r -t 0.2 line <&"$from_wine"; do
+      line=${line%$'\r'}
+      case $line in "time "*) ms=$(echo "$line" | cut -d' ' -f2) ;; esac
+    done
+    exec {from_wine}<&-
     echo "$name ${ms:-nan}" >>"$out/wine.txt"
   done
   echo "  $name"

@@ -49,6 +49,8 @@ const char kUsage[] =
     "                       and print \"time MEDIAN_MS FRAMES\": the median frame's cost\n"
     "  --time-turns S,T     with --time, the frames from --out-from on come in turns of\n"
     "                       S untimed frames and then T timed ones (as make bench times them)\n"
+    "  --handoff            with --time-turns, print \"ready\" before each turn and wait for\n"
+    "                       a line on standard input: turns taken with another process\n"
     "Without --snapshot the system snapshot is zero but for the screen size; with it,\n"
     "the screen size is still the drawing area.\n";
 
@@ -72,6 +74,7 @@ struct Options {
   const char* snapshot = nullptr;
   bool time = false;
   int settle = 0, timed = 1;  // --time-turns
+  bool handoff = false;
 };
 
 bool ParseInt(const char* text, long long low, long long high, long long* value) {
@@ -136,6 +139,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->hashes = true, takes_value = false;
     } else if (flag == "--time") {
       o->time = true, takes_value = false;
+    } else if (flag == "--handoff") {
+      o->handoff = true, takes_value = false;
     } else if (!value && IsValueFlag(flag)) {
       ok = false;
     } else if (flag == "--desktop") {
@@ -265,7 +270,17 @@ int main(int argc, char** argv) {
   // timing allocates nothing between frames.
   std::vector<double> frame_ms;
   if (o.time) frame_ms.reserve(o.frames > o.out_from ? o.frames - o.out_from : 0);
+  // Taking turns with make bench's native frames, so that both sides of a
+  // comparison meet the same load on a shared machine; when the other side
+  // closes the line, the rest is drawn without waiting.
+  bool handing_off = o.handoff && o.time;
   for (int frame = 0; frame < o.frames && status == 0; ++frame) {
+    if (handing_off && frame >= o.out_from && (frame - o.out_from) % (o.settle + o.timed) == 0) {
+      std::fputs("ready\n", stdout);
+      std::fflush(stdout);
+      char line[16];
+      if (!std::fgets(line, sizeof line, stdin)) handing_off = false;
+    }
     if (o.switch_every > 0 && frame > 0 && frame % o.switch_every == 0) SwitchEffect(setup.state);
     auto start = std::chrono::steady_clock::now();
     DrawFrame(nullptr, setup.window_dc, setup.state);
