@@ -119,7 +119,7 @@ bool BrushPattern(HBRUSH brush, uint32_t* pattern) {
 }
 
 BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height, DWORD rop) {
-  Rop r = FindRop(rop);
+  const Rop& r = FindRop(rop);
   if (RopUsesSource(r.code)) return FALSE;
   uint32_t pattern = 0;
   if (RopUsesPattern(r.code) && !BrushPattern(brush, &pattern)) return TRUE;
@@ -138,27 +138,45 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   return d ? PatternBlt(*d, d->brush, x, y, width, height, rop) : FALSE;
 }
 
+namespace {
+
+// Both rectangles have the same extent, so one offset maps either onto the
+// other; source pixels outside the source surface leave their destination
+// pixels as they are.
+__attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, int x, int y, int width,
+                                                    int height, int src_x, int src_y, const Rop& r,
+                                                    uint32_t pattern) {
+  const long long dx = (long long)src_x - x, dy = (long long)src_y - y;
+  Rect area;
+  if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
+  const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
+  if (r.code == 0xCC && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
+  CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                    DWORD rop) {
   DcObject* d = FindDc(dest);
   if (!d) return FALSE;
-  Rop r = FindRop(rop);
+  // Plain copies, most calls, need neither a pattern nor the operation's
+  // entry looked up. A frame of dots is seventy small ones at random
+  // places, each waiting on the memory; the processor overlaps the waits
+  // of as many calls as its window of instructions in flight holds, so
+  // every instruction a call saves lets more of them overlap.
+  if (rop == SRCCOPY) {
+    DcObject* s = FindDc(src);
+    return s ? BlitFrom(*d, *s, x, y, width, height, src_x, src_y, g_rops[0xCC], 0) : FALSE;
+  }
+  const Rop& r = FindRop(rop);
   if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
   DcObject* s = FindDc(src);
   if (!s) return FALSE;
   uint32_t pattern = 0;
   if (RopUsesPattern(r.code) && !BrushPattern(d->brush, &pattern)) return TRUE;
-  // Both rectangles have the same extent, so one offset maps either onto
-  // the other; source pixels outside the source surface leave their
-  // destination pixels as they are.
-  long long dx = (long long)src_x - x, dy = (long long)src_y - y;
-  Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(*d));
-  area = Intersect(area, SourceReach(SurfaceRect(*s->surface), dx, dy));
-  if (area.Empty()) return TRUE;
-  const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
-  if (r.code == 0xCC && CopyNarrowRect(*d->surface, area, *s->surface, sx, sy)) return TRUE;
-  CombineRect(*d->surface, area, s->surface, sx, sy, r, pattern);
-  return TRUE;
+  return BlitFrom(*d, *s, x, y, width, height, src_x, src_y, r, pattern);
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {

@@ -40,7 +40,7 @@ inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b
 // so that BitBlt makes its squares (a frame of dots is seventy of them)
 // without a call into the general path, whose choices cost more than
 // their pixels.
-inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src, int sx, int sy) {
+__attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src, int sx, int sy) {
   const int w = area.Width(), h = area.Height();
   if (w > 16) return false;
   // Going up when the destination lies below the source keeps every row

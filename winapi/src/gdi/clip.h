@@ -42,10 +42,28 @@ inline Rect RectOfExtent(int x, int y, int width, int height) {
   return r;
 }
 
-// The destination pixels whose source, `dx, dy` away, lies inside `source`.
-inline Rect SourceReach(const Rect& source, long long dx, long long dy) {
-  auto pin = [](long long v) { return (int)std::clamp(v, -(1LL << 30), 1LL << 30); };
-  return Rect{pin(source.left - dx), pin(source.top - dy), pin(source.right - dx), pin(source.bottom - dy)};
+// A call's rectangle (RectOfExtent's reading of its extents) cut to the
+// destination's `drawable` part and to the pixels whose source, `dx, dy`
+// away, lies inside `source`; false when nothing is left. In 64 bits, with
+// nothing pinned: what is left lies inside `drawable`, so it fits an int,
+// and the result is the one that pinning and intersecting would give.
+// The squares of a frame of dots are seventy calls of this.
+// One axis of BlitArea.
+__attribute__((always_inline)) inline bool BlitSpan(long long origin, int extent, int lo, int hi, int src_lo,
+                                                    int src_hi, long long d, int* begin, int* end) {
+  long long b = origin, e = origin + extent;
+  if (extent < 0) b = e + 1, e = origin + 1;
+  b = std::max({b, (long long)lo, src_lo - d});
+  e = std::min({e, (long long)hi, src_hi - d});
+  *begin = (int)b, *end = (int)e;
+  return b < e;
+}
+__attribute__((always_inline)) inline bool BlitArea(int x, int y, int width, int height, const Rect& drawable,
+                                                    const Rect& source, long long dx, long long dy, Rect* area) {
+  return BlitSpan(x, width, drawable.left, drawable.right, source.left, source.right, dx, &area->left,
+                  &area->right) &&
+         BlitSpan(y, height, drawable.top, drawable.bottom, source.top, source.bottom, dy, &area->top,
+                  &area->bottom);
 }
 
 inline Rect SurfaceRect(const Surface& s) { return Rect{0, 0, s.width, s.height}; }

@@ -94,9 +94,10 @@ inline std::vector<Slot> g_handle_slots;
 
 inline GdiObject* FindObject(HGDIOBJ handle) {
   uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-  uint32_t slot = (uint32_t)(v & 0xFFFF);
-  if (slot == 0 || slot > g_handle_slots.size()) return nullptr;
-  const Slot& s = g_handle_slots[slot - 1];
+  // Slot 0 (a null handle) wraps round to past the end.
+  const uint32_t index = (uint32_t)(v & 0xFFFF) - 1;
+  if (index >= g_handle_slots.size()) return nullptr;
+  const Slot& s = g_handle_slots[index];
   return s.generation == v >> 16 ? s.object.get() : nullptr;
 }
 

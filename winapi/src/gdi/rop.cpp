@@ -3,6 +3,7 @@
 #include "gdi/vector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace winapi::gdi {
@@ -32,7 +33,7 @@ void PatternRow(uint32_t* dst, const uint32_t*, int n, uint32_t p) { std::fill_n
   }
 #define ROP_FAST(code, expr, fn) Rop{code, #expr, fn}
 
-const Rop kRops[] = {
+constexpr Rop kRops[] = {
     ROP_FAST(0x00, 0, ZeroRow),                // BLACKNESS
     ROP(0x11, ~(S | D)),                       // NOTSRCERASE
     ROP(0x33, ~S),                             // NOTSRCCOPY
@@ -51,21 +52,17 @@ const Rop kRops[] = {
     ROP_FAST(0xFF, ~0u, OnesRow),              // WHITENESS
 };
 
-// Every one of the 256 codes, looked up by index: each drawing call asks.
-struct RopTable {
-  Rop by_code[256];
-  RopTable() {
-    for (int c = 0; c < 256; ++c) by_code[c] = Rop{(uint8_t)c, "truth table", nullptr};
-    for (const Rop& r : kRops) by_code[r.code] = r;
-  }
-};
+// The 256 codes, each as the named operation or its truth table.
+constexpr std::array<Rop, 256> MakeTable() {
+  std::array<Rop, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = Rop{(uint8_t)c, "truth table", nullptr};
+  for (const Rop& r : kRops) table[r.code] = r;
+  return table;
+}
 
 }  // namespace
 
-Rop FindRop(DWORD rop) {
-  static const RopTable table;
-  return table.by_code[(uint8_t)(rop >> 16)];
-}
+constinit const std::array<Rop, 256> g_rops = MakeTable();
 
 void TruthTableRow(uint8_t code, uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
   for (int x = 0; x < n; ++x) {

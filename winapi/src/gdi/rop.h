@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 
 namespace winapi::gdi {
@@ -20,8 +21,12 @@ struct Rop {
   RopRowFn row;         // null: evaluated from the truth table
 };
 
+// Every one of the 256 codes, looked up by index: each drawing call asks,
+// and the table is built by the compiler, so there is nothing to set up.
+extern const std::array<Rop, 256> g_rops;
+
 // The entry for a raster operation.
-Rop FindRop(DWORD rop);
+inline const Rop& FindRop(DWORD rop) { return g_rops[(uint8_t)(rop >> 16)]; }
 
 void TruthTableRow(uint8_t code, uint32_t* dst, const uint32_t* src, int n, uint32_t pattern);
 

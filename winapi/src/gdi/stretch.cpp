@@ -568,7 +568,7 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
                        int src_y, int src_width, int src_height, DWORD rop) {
   DcObject* d = FindDc(dest);
   if (!d) return FALSE;
-  Rop r = FindRop(rop);
+  const Rop& r = FindRop(rop);
   if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
   DcObject* s = FindDc(src);
   if (!s) return FALSE;

@@ -82,9 +82,11 @@ inline void MapQuads(uint32_t* out, const uint32_t* src0, const uint32_t* src1, 
 // it stores, so that it may overlap as a memmove may; a library call costs
 // more than the copy. The width is looked at once, not per row: the
 // squares of a frame of dots come in random widths, and a branch per row
-// that goes another way every call costs more than the row.
+// that goes another way every call costs more than the row. Each row is
+// as few loads and stores as its width allows (two overlapping ones at
+// most, up to eight pixels).
 inline void CopyShortRows(uint32_t* d, ptrdiff_t d_step, const uint32_t* s, ptrdiff_t s_step, int n, int rows) {
-  if (n >= 8) {
+  if (n > 8) {
     for (int i = 0; i < rows; ++i, d += d_step, s += s_step) {
       Pixels4 a = Load4(s), b = Load4(s + 4), c = Load4(s + n - 8), e = Load4(s + n - 4);
       Store4(d, a), Store4(d + 4, b), Store4(d + n - 8, c), Store4(d + n - 4, e);
@@ -94,12 +96,14 @@ inline void CopyShortRows(uint32_t* d, ptrdiff_t d_step, const uint32_t* s, ptrd
       Pixels4 a = Load4(s), b = Load4(s + n - 4);
       Store4(d, a), Store4(d + n - 4, b);
     }
-  } else {
-    const int half = n / 2;
+  } else if (n >= 2) {
     for (int i = 0; i < rows; ++i, d += d_step, s += s_step) {
-      uint32_t a = s[0], b = s[half], c = s[n - 1];
-      d[0] = a, d[half] = b, d[n - 1] = c;
+      uint64_t a, b;
+      std::memcpy(&a, s, 8), std::memcpy(&b, s + n - 2, 8);
+      std::memcpy(d, &a, 8), std::memcpy(d + n - 2, &b, 8);
     }
+  } else {
+    for (int i = 0; i < rows; ++i, d += d_step, s += s_step) *d = *s;
   }
 }
 
