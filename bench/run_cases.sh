@@ -6,7 +6,11 @@
 # timed in turns with their limit, and Wine's turns come between theirs).
 # Taking turns, the two meet the same load on a shared machine; and each
 # case runs ROUNDS times, so that a burst of load in one round does not
-# decide its figures (report.py takes the median round).
+# decide its figures (report.py takes the median round). Both sides run on
+# one processor (QUIBEX_BENCH_CPU, default the last): on a virtual machine
+# the processors are not alike from one minute to the next, and a process
+# that stayed on a busy one for a round measured twice as slow in it, its
+# frames and its limit both, beside a Wine process on another.
 #
 #   run_cases.sh CASES_FILE BENCH RENDER RENDER_EXE OUT_DIR ROUNDS
 #
@@ -19,6 +23,9 @@ cases=$1 bench=$2 native=$3 exe=$4 out=$5 rounds=$6
 root=$(cd "$(dirname "$0")/.." && pwd)
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 : >"$out/wine.txt"
+cpu=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$cpu")
 lines=$(mktemp -d)
 trap 'rm -rf "$lines"' EXIT
 mkfifo "$lines/to-wine" "$lines/from-wine"
@@ -29,7 +36,7 @@ while read -r name effect dynamic size warm frames settle turn; do
     json=$out/native-$(printf %03d $i)-$round.json
     filter="^(limit/)?$name/"
     if [ "$exe" = none ]; then
-      "$bench" --benchmark_filter="$filter" --benchmark_out="$json" --benchmark_out_format=json \
+      "${pin[@]}" "$bench" --benchmark_filter="$filter" --benchmark_out="$json" --benchmark_out_format=json \
         >/dev/null 2>&1 </dev/null || echo "  native $name failed"
       continue
     fi
@@ -40,13 +47,13 @@ while read -r name effect dynamic size warm frames settle turn; do
     # The lines between them are FIFOs, held open here for reading and
     # writing so that no opening waits for the other side.
     exec {to_wine}<>"$lines/to-wine" {from_wine}<>"$lines/from-wine"
-    "$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
+    "${pin[@]}" "$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
       --effect "$effect" --dynamic "$dynamic" --seed 1 --frames $((warm + frames)) --out-from "$warm" \
       --time-turns "$settle,$turn" --handoff --time \
       --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" \
       <"$lines/to-wine" >"$lines/from-wine" 2>/dev/null &
     pid=$!
-    QUIBEX_BENCH_HANDOFF=3,4 "$bench" --benchmark_filter="$filter" --benchmark_out="$json" \
+    QUIBEX_BENCH_HANDOFF=3,4 "${pin[@]}" "$bench" --benchmark_filter="$filter" --benchmark_out="$json" \
       --benchmark_out_format=json 3<"$lines/from-wine" 4>"$lines/to-wine" >/dev/null 2>&1 </dev/null ||
       echo "  native $name failed"
     # Closed, so that a Wine side still waiting for its turn goes on alone.
