@@ -44,26 +44,30 @@ while read -r name effect dynamic size warm frames settle turn; do
     [ -f "$desktop" ] || "$native" --size "$size" --frames 0 --write-desktop "$desktop" </dev/null || exit 1
     # Wine's frames take turns with the native ones (--handoff): each side
     # draws a turn while the other waits, so that both meet the same load.
-    # The lines between them are FIFOs, held open here for reading and
-    # writing so that no opening waits for the other side.
-    exec {to_wine}<>"$lines/to-wine" {from_wine}<>"$lines/from-wine"
+    # The lines between them are FIFOs. This shell holds the write end of
+    # Wine's input, so that Wine goes on alone once it is closed, and the
+    # read end of its output, so that Wine's last line is not lost when the
+    # native side has gone; the native side's input has Wine as its only
+    # writer, so that it reads an end if Wine stops. Each opening waits for
+    # the other end, in the same order on both sides; the native side gets
+    # copies of this shell's ends and opens nothing.
     "${pin[@]}" "$root/tools/wine-exec.sh" "$exe" --desktop "$(winpath "$desktop")" --size "$size" \
       --effect "$effect" --dynamic "$dynamic" --seed 1 --frames $((warm + frames)) --out-from "$warm" \
       --time-turns "$settle,$turn" --handoff --time \
       --snapshot "$(winpath "$root/tests/golden/snapshot.txt")" \
       <"$lines/to-wine" >"$lines/from-wine" 2>/dev/null &
     pid=$!
+    exec {to_wine}>"$lines/to-wine" {from_wine}<"$lines/from-wine"
     QUIBEX_BENCH_HANDOFF=3,4 "${pin[@]}" "$bench" --benchmark_filter="$filter" --benchmark_out="$json" \
-      --benchmark_out_format=json 3<"$lines/from-wine" 4>"$lines/to-wine" >/dev/null 2>&1 </dev/null ||
+      --benchmark_out_format=json 3<&"$from_wine" 4>&"$to_wine" >/dev/null 2>&1 </dev/null ||
       echo "  native $name failed"
-    # Closed, so that a Wine side still waiting for its turn goes on alone.
     exec {to_wine}>&-
-    wait "$pid" 2>/dev/null
     ms=
-    while read -r -t 0.2 line <&"$from_wine"; do
+    while read -r line <&"$from_wine"; do
       line=${line%$'\r'}
       case $line in "time "*) ms=$(echo "$line" | cut -d' ' -f2) ;; esac
     done
+    wait "$pid" 2>/dev/null
     exec {from_wine}<&-
     echo "$name ${ms:-nan}" >>"$out/wine.txt"
   done
