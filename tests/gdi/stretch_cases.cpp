@@ -219,6 +219,12 @@ TEST_CASE("StretchBlt in two dimensions matches the reference") {
       // only pay off on taller stretches.
       {"12x10 to 17x13, then ANDed", 14, 12, false, 1, 0, 17, 13, 1, 1, 12, 10, 19, 14, false, SRCAND},
       {"10x9 to 23x12 mirrored", 12, 11, false, 24, 1, -23, 12, 1, 2, 10, 9, 26, 14, false, SRCCOPY},
+      {"10x9 to 23x12 from a source upside down", 12, 11, false, 1, 1, 23, 12, 1, 10, 10, -9, 26, 14, false,
+       SRCCOPY},
+      {"10x9 to 23x12 onto a destination upside down", 12, 11, false, 1, 13, 23, -12, 1, 2, 10, 9, 26, 14,
+       false, SRCAND},
+      {"10x9 to 23x12 upside down both ways", 12, 11, false, 1, 13, 23, -12, 1, 10, 10, -9, 26, 14, false,
+       SRCCOPY},
       {"30x20 to 19x11 reduced", 32, 22, false, 1, 1, 19, 11, 1, 1, 30, 20, 21, 13, false, SRCCOPY},
       {"9x8 to 13x11 from partly off the source", 9, 8, false, 0, 0, 13, 11, -2, -1, 9, 8, 14, 12, false, SRCCOPY},
   };

@@ -395,16 +395,24 @@ bool LineRowOp(const Rop& rop, RowOp* op) {
 }
 
 // The source row of each destination row [0, height) of an enlarging
-// axis given as its line: k(w) walked by quotient and remainder.
-template <class Out>
-void WalkRows(const AxisLine& line, int height, Out out) {
+// axis given as its line, k(w) walked by quotient and remainder, as a
+// pointer into `rows`: source row y is at origin + (y - first_row) * stride.
+// The line's fields are held by value and its directions taken out of the
+// loop: the pointers' stores may alias the line, and walked through a
+// callback that read them every row, a row took 35 instructions, on calls
+// (the enlarged blocks) whose kernel takes not twice that a row.
+void WalkSourceRows(const AxisLine& line, int height, const uint32_t* origin, int first_row,
+                    ptrdiff_t stride, const uint32_t** rows) {
   const long long v = (long long)line.a * line.j0 + line.b;
-  int k = (int)(v / line.m), e = (int)(v % line.m);
-  const int q = line.a / line.m, r = line.a % line.m;
+  const int m = line.m, r = line.a % m;
+  int k = (int)(v / m), e = (int)(v % m);
+  const int dy = line.down ? -1 : 1, step = dy * (line.a / m);
+  int y = (line.down ? line.origin - k : line.origin + k) - first_row;
+  const ptrdiff_t at = line.reversed ? height - 1 : 0, next = line.reversed ? -1 : 1;
   for (int w = 0; w < height; ++w) {
-    out(line.reversed ? height - 1 - w : w, line.down ? line.origin - k : line.origin + k);
-    k += q, e += r;
-    if (e >= line.m) ++k, e -= line.m;
+    rows[at + w * next] = origin + (ptrdiff_t)y * stride;
+    y += step, e += r;
+    if (e >= m) y += dy, e -= m;
   }
 }
 
@@ -452,19 +460,20 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
   static std::vector<uint32_t*> outs;
   if (sources.size() < (size_t)height) sources.resize(height), outs.resize(height);
   uint32_t* const out0 = RowOf(dst, area.top) + area.left;
-  auto put = [&](int r, int row) {
-    sources[r] = origin + (ptrdiff_t)(row - first_row) * stride;
-    outs[r] = out0 + (ptrdiff_t)r * dst.stride;
-  };
+  uint32_t** const out_rows = outs.data();
+  const uint32_t** const source_rows = sources.data();
+  const ptrdiff_t out_stride = dst.stride;
+  for (int r = 0; r < height; ++r) out_rows[r] = out0 + (ptrdiff_t)r * out_stride;
   if (ym.has_line) {
-    WalkRows(ym.line, height, put);
+    WalkSourceRows(ym.line, height, origin, first_row, stride, source_rows);
   } else {
     for (int r = 0; r < height; ++r) {
       const SourceSpan& span = ym.spans[r];
-      put(r, span.first + (pick && p.pick_last_row ? span.count - 1 : 0));
+      const int row = span.first + (pick && p.pick_last_row ? span.count - 1 : 0);
+      source_rows[r] = origin + (ptrdiff_t)(row - first_row) * stride;
     }
   }
-  DrawLineRows(*p.line, sources.data(), outs.data(), height, op, true);
+  DrawLineRows(*p.line, source_rows, out_rows, height, op, true);
   return true;
 }
 
