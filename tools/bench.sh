@@ -7,7 +7,8 @@
 #
 # QUIBEX_BENCH_FRAMES and QUIBEX_BENCH_SIZES (see bench/main.cpp) narrow a
 # run; QUIBEX_BENCH_ROUNDS (default 5) is how many times each case runs;
-# QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out.
+# QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out; QUIBEX_BENCH_CPU is the
+# processor every timed process runs on (default the last).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -28,10 +29,14 @@ if [ "${QUIBEX_BENCH_NO_WINE:-0}" != 1 ]; then
 fi
 
 rounds=${QUIBEX_BENCH_ROUNDS:-5}
+# Every timed process on one processor, as bench/run_cases.sh explains.
+export QUIBEX_BENCH_CPU=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$QUIBEX_BENCH_CPU")
 rm -f "$out"/native-*.json
 echo "Native: the raster primitives"
 for round in $(seq "$rounds"); do
-  "$bench" --benchmark_filter='^(limit/)?(bitblt|patblt|stretch)_' \
+  "${pin[@]}" "$bench" --benchmark_filter='^(limit/)?(bitblt|patblt|stretch)_' \
     --benchmark_out="$out/native-999-$round.json" --benchmark_out_format=json >/dev/null
 done
 echo "Native and Wine, case by case: the effect frames"
