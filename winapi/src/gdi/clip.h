@@ -23,15 +23,22 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
               std::min(a.bottom, b.bottom)};
 }
 
-// One axis of a call's rectangle as GDI reads it: a negative extent reaches
-// back from the origin and includes it (x = 10, extent -4 covers 7..10).
-// Far-off coordinates are pinned so that later sums cannot overflow.
+// One axis of a call's rectangle as GDI reads it, in 64 bits: a negative
+// extent reaches back from the origin and includes it (x = 10, extent -4
+// covers 7..10).
+inline void ExtentSpan(long long origin, int extent, long long* begin, long long* end) {
+  *begin = origin, *end = origin + extent;
+  if (extent < 0) *begin = *end + 1, *end = origin + 1;
+}
+
+// The same in ints, far-off coordinates pinned so that later sums cannot
+// overflow.
 inline void SpanOfExtent(int origin, int extent, int* begin, int* end) {
   // No surface comes near 2^30 pixels; pinning there keeps every later
   // offset sum inside int.
   constexpr long long kFar = 1 << 30;
-  long long b = origin, e = (long long)origin + extent;
-  if (extent < 0) b = e + 1, e = (long long)origin + 1;
+  long long b, e;
+  ExtentSpan(origin, extent, &b, &e);
   *begin = (int)std::clamp(b, -kFar, kFar);
   *end = (int)std::clamp(e, -kFar, kFar);
 }
@@ -42,22 +49,23 @@ inline Rect RectOfExtent(int x, int y, int width, int height) {
   return r;
 }
 
-// A call's rectangle (RectOfExtent's reading of its extents) cut to the
-// destination's `drawable` part and to the pixels whose source, `dx, dy`
-// away, lies inside `source`; false when nothing is left. In 64 bits, with
-// nothing pinned: what is left lies inside `drawable`, so it fits an int,
-// and the result is the one that pinning and intersecting would give.
-// The squares of a frame of dots are seventy calls of this.
 // One axis of BlitArea.
 __attribute__((always_inline)) inline bool BlitSpan(long long origin, int extent, int lo, int hi, int src_lo,
                                                     int src_hi, long long d, int* begin, int* end) {
-  long long b = origin, e = origin + extent;
-  if (extent < 0) b = e + 1, e = origin + 1;
+  long long b, e;
+  ExtentSpan(origin, extent, &b, &e);
   b = std::max({b, (long long)lo, src_lo - d});
   e = std::min({e, (long long)hi, src_hi - d});
   *begin = (int)b, *end = (int)e;
   return b < e;
 }
+
+// A call's rectangle cut to the destination's `drawable` part and to the
+// pixels whose source, `dx, dy` away, lies inside `source`; false when
+// nothing is left. In 64 bits, with nothing pinned: what is left lies
+// inside `drawable`, so it fits an int, and the result is the one that
+// pinning and intersecting would give. The squares of a frame of dots are
+// seventy calls of this.
 __attribute__((always_inline)) inline bool BlitArea(int x, int y, int width, int height, const Rect& drawable,
                                                     const Rect& source, long long dx, long long dy, Rect* area) {
   return BlitSpan(x, width, drawable.left, drawable.right, source.left, source.right, dx, &area->left,
