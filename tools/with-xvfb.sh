@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Runs a command with DISPLAY set to an Xvfb server of its own, started on a
-# free display number and stopped afterwards. The exit code is the command's.
+# Runs a command with DISPLAY set to an Xvfb server of its own, on a display
+# number the server picks itself (-displayfd), so that runs side by side never
+# race for one; the server is stopped afterwards. The exit code is the
+# command's.
 set -u
-n=90
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+fifo=$(mktemp -u /tmp/with-xvfb.XXXXXX)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+n=
+read -r -t 10 n <"$fifo"
+rm -f "$fifo"
+if [ -z "$n" ]; then
+  echo "with-xvfb.sh: Xvfb did not start" >&2
+  kill $xvfb 2>/dev/null
+  exit 1
+fi
 export DISPLAY=:$n
 "$@"
 rc=$?
