@@ -58,7 +58,7 @@ const Option* FindOption(const std::string& word, std::string* value, bool* has_
   return nullptr;
 }
 
-// Decimal digits alone, no sign, at most 0..max.
+// Decimal digits alone, no sign, from 0 to max.
 bool ReadNumber(const std::string& text, int32_t max, int32_t* number) {
   if (text.empty() || text.size() > 9) return false;
   int32_t value = 0;
