@@ -2,6 +2,8 @@
 #
 #   make deps    install every Debian package the builds and tests need
 #   make run     build and run the saver (see README)
+#   make package build both trees and make the Debian package and the Windows
+#                zip (in build/packages and build-win/packages)
 #   make test    install, build both trees, run every test natively and under Wine,
 #                again natively under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                and each fuzz target FUZZ_TEST_SECONDS seconds
@@ -21,9 +23,10 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   mingw-w64 wine wine32 wine64 xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick \
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-ipafont-gothic \
   libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev \
-  libx11-dev libxext-dev libxfixes-dev clang lld libclang-rt-14-dev webp
+  libx11-dev libxext-dev libxfixes-dev clang lld libclang-rt-14-dev webp \
+  dpkg-dev file
 
-.PHONY: all deps build build-native build-win test test-native test-win test-asan run run-wine bench fuzz clean
+.PHONY: all deps build build-native build-win package test test-native test-win test-asan run run-wine bench fuzz clean
 
 all: build
 
@@ -49,10 +52,16 @@ build-win:
 	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 	cmake --build $(BUILD_WIN) -j$(JOBS)
 
+# The packages are made from both trees as they were built.
+package: build
+	cmake --build $(BUILD) --target package
+	cmake --build $(BUILD_WIN) --target package
+
 # The Windows tree's tests run under Wine on an Xvfb display of their own;
 # the native tree's golden-frame tests run the Windows tools as well.
 test: deps
 	$(MAKE) build
+	$(MAKE) package
 	$(MAKE) test-win
 	$(MAKE) test-native
 	$(MAKE) test-asan

@@ -28,7 +28,8 @@ struct SliderSetup {
   int id;
   int max;
 };
-const SliderSetup kSliders[] = {{IDC_SPEED, 7}, {IDC_DYNAMIC, 7}, {IDC_CHANGE, 15}};
+const SliderSetup kSliders[] = {
+    {IDC_SPEED, kSpeedMax}, {IDC_DYNAMIC, kDynamicMax}, {IDC_CHANGE, kChangeMax}};
 
 // "(不明 %d)" in Shift-JIS: the row for a LIST entry that names no effect.
 // It equals no effect name, so OK saves it as an absent key, which reads

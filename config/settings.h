@@ -4,6 +4,14 @@
 #include <windows.h>
 #include <cstdint>
 
+// The ranges the dialog's sliders offer and write; the saver's options on
+// Linux take the same.
+enum SettingsRange : int32_t {
+  kSpeedMax = 7,
+  kDynamicMax = 7,
+  kChangeMax = 15,
+};
+
 struct SaverSettings {
   int32_t speed;    // frame interval 1755 - 250 * speed ms
   int32_t dynamic;  // effect intensity

@@ -2,6 +2,7 @@
 // process with that mode's value. Everything runs under a fault guard.
 #include "host/host.h"
 #ifndef _WIN32
+#include "host/options.h"
 #include "host/xscreensaver.h"
 #endif
 
@@ -40,8 +41,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ExitProcess((UINT)HostMain());
 }
 #else
-int main() {
+int main(int argc, char** argv) {
+  // The program's own options come off first: what is left follows the
+  // platform's conventions as before.
+  int status = TakeCommandLineOptions(argc, argv);
+  if (status >= 0) return status;
   ApplyXScreenSaverConventions();
+  SettleRunSettings();
   g_host.instance = GetModuleHandleA(nullptr);
   ExitProcess((UINT)HostMain());
 }

@@ -12,7 +12,8 @@
 // sounds, inside the daemon's window), "/p NUMBER" for a smaller one (the
 // miniature preview). The daemon owns input and locking, and ends the
 // program with SIGTERM, which the display backend turns into WM_CLOSE.
-// The options live in the settings file alone; no other argument is read.
+// The program's own options (options.h) are taken off the command line
+// before these are read; no other argument is read.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "config/run_settings.h"
 #include "saver/saver.h"
 
 SaverState* SaverStateOf(HWND window) {
@@ -30,6 +31,7 @@ int CreateSaverState(HWND window) {
   state->snapshot.screen_height = GetSystemMetrics(SM_CYSCREEN);
   CollectSystemSnapshot(window);
   LoadSettings(&state->settings);
+  ApplyRunSettings(&state->settings);
   // The effects scale their sizes, counts and divisors for a dynamic of 0
   // to 7; a hand-edited value beyond plays at the nearest end, where the
   // dialog's slider shows it.
@@ -60,6 +62,7 @@ int CreateSaverState(HWND window) {
 
   state->frame_count = 0;
   LoadPlaylist(&g_playlist);
+  ApplyRunPlaylist(&g_playlist);
   state->playlist_pos = 0;
   if (state->preview != 1) PlaySoundFile(settings->sound_startup, 0);
   return 1;

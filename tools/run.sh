@@ -7,22 +7,15 @@ build=${1:-build}
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   config=${XDG_CONFIG_HOME:-}
   [ "${config#/}" != "$config" ] || config=$HOME/.config
+  options=()
   if [ ! -f "$config/quibex/quibex.ini" ]; then
-    # Nothing chosen yet (quibex -c chooses): every effect in turn, from a
-    # settings folder of this run's own, so that the user's stays as it is.
-    demo=$(mktemp -d)
-    trap 'rm -rf "$demo"' EXIT
-    mkdir -p "$demo/quibex"
-    {
-      printf '[OPTION]\r\nSPEED=6\r\nDYNAMIC=3\r\nCHANGE=1\r\n'
-      printf 'SOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=16\r\n'
-      for i in $(seq 0 15); do printf '%03d=%d\r\n' "$i" "$i"; done
-    } >"$demo/quibex/quibex.ini"
-    export XDG_CONFIG_HOME=$demo
+    # Nothing chosen yet (quibex -c chooses): every effect plays in turn,
+    # here quicker than the defaults; the options are not saved.
+    options=(-speed 6 -dynamic 3 -change 1)
     echo "No settings yet (quibex -c sets them): every effect plays in turn."
   fi
   echo "Running the saver full-screen on $DISPLAY: any key or mouse movement ends it."
-  QUIBEX_BACKEND=x11 "$build/quibex" /s
+  QUIBEX_BACKEND=x11 "$build/quibex" "${options[@]}" /s
   exit
 fi
 mkdir -p out

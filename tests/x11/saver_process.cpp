@@ -26,6 +26,7 @@ std::string WriteSettingsFolder(const SaverSettingsFile& s) {
   if (!mkdtemp(folder)) return std::string();
   std::string path = folder;
   mkdir((path + "/quibex").c_str(), 0700);
+  if (s.absent) return path;
   std::ofstream ini(path + "/quibex/quibex.ini");
   ini << "[OPTION]\r\nSPEED=" << s.speed << "\r\nDYNAMIC=3\r\nCHANGE=" << s.change
       << "\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=" << s.sound_exit

@@ -13,6 +13,7 @@ struct SaverSettingsFile {
   int change = 15;           // 60.5 s: no switch during a test
   std::vector<int> playlist = {10};  // Cragy Vsync: each frame moves the picture
   std::string sound_exit = "NO";
+  bool absent = false;       // the folder holds no settings file at all
 };
 
 // A fresh folder holding quibex/quibex.ini with these settings, as
@@ -37,6 +38,8 @@ class SaverProcess {
   // Processor time used so far, user and system, in clock ticks.
   long CpuTicks();
   pid_t pid() const { return pid_; }
+  // The XDG_CONFIG_HOME folder the program was given.
+  const std::string& folder() const { return folder_; }
 
  private:
   pid_t pid_ = 0;

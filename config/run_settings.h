@@ -1,0 +1,27 @@
+// Settings given for one run of the saver over those of the settings file:
+// on Linux, the program's command-line options and the first run's playing
+// order. They are never written to the file. The Windows build never sets
+// them, so there the file alone decides.
+#pragma once
+#include <cstdint>
+
+#include "config/settings.h"
+
+struct RunSettings {
+  int32_t has_speed, speed;
+  int32_t has_dynamic, dynamic;
+  int32_t has_change, change;
+  int32_t has_sound_startup, has_sound_change, has_sound_exit;
+  char sound_startup[260];
+  char sound_change[260];
+  char sound_exit[260];
+  int32_t has_playlist;
+  Playlist playlist;  // entries[count] is -1, as after a read of the file
+};
+
+// Zero at program start: nothing given.
+extern RunSettings g_run_settings;
+
+// The values the run was given, over those read from the file.
+void ApplyRunSettings(SaverSettings* settings);
+void ApplyRunPlaylist(Playlist* playlist);

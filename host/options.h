@@ -1,0 +1,58 @@
+// The Linux program's own command-line options, read before the host's
+// arguments and taken out of the command line the host then sees:
+//
+//   -speed N            0 to 7        -sound-startup FILE
+//   -dynamic N          0 to 7        -sound-change FILE
+//   -change N           0 to 15       -sound-exit FILE
+//   -effects LIST       effect numbers (0 to 15) or names, separated by
+//                       commas, in playing order
+//   -no-sounds          no sound, whatever the sound options say
+//   --help, --version
+//
+// Each takes one dash or two, and its value as the next word or after
+// "=". They set the saver's values for this run over those of the settings
+// file, which they never write; the settings dialog shows and writes the
+// file alone. Every other word is the host's, in its order.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "config/run_settings.h"
+
+enum OptionsVerdict {
+  kOptionsRun,      // run the host with the words left over
+  kOptionsHelp,     // print the usage, end with 0
+  kOptionsVersion,  // print the name and version, end with 0
+  kOptionsBad,      // print the message, end with kOptionsBadStatus
+};
+
+enum { kOptionsBadStatus = 2 };
+
+struct OptionsReading {
+  OptionsVerdict verdict;
+  std::vector<std::string> host_words;  // for kOptionsRun
+  std::string message;                  // for kOptionsBad: one line, no newline
+};
+
+// Reads `words` (the arguments after the program's name) from left to
+// right into `run`; --help, --version and the first bad value end the
+// reading there.
+OptionsReading ReadOptions(const std::vector<std::string>& words, RunSettings* run);
+
+// The text --help prints, for a program called `program`.
+std::string OptionsUsage(const char* program);
+
+// "quibex VERSION".
+std::string VersionLine();
+
+#ifndef _WIN32
+// The process's options: reads them from `argv`, prints what --help,
+// --version or a bad value ask for and returns the exit status then;
+// otherwise puts the host's words back as the command line and returns -1.
+int TakeCommandLineOptions(int argc, char** argv);
+
+// Once the host's mode is known: the options hold for the saver modes
+// only, and there, with no settings file and no -effects, every effect
+// plays in catalogue order.
+void SettleRunSettings();
+#endif

@@ -1,0 +1,115 @@
+// The Linux program's options on a real display: they decide the run over
+// the settings file and never write it; with no file at all the first run
+// plays every effect.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "x11/saver_process.h"
+#include "x11/x_server.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kLimitMs = 15000;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+class OptionsDisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(640, 480, 24)); }
+  static void TearDownTestSuite() { server().Stop(); }
+  static XServer& server() {
+    static XServer s;
+    return s;
+  }
+  void SetUp() override { server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite); }
+
+  // The centre and the four corners of the screen.
+  bool AllBlack() {
+    const int points[][2] = {{320, 240}, {0, 1}, {639, 1}, {0, 479}, {639, 479}};
+    for (const auto& p : points)
+      if (server().Pixel(p[0], p[1]) != server().PixelOf(0)) return false;
+    return true;
+  }
+
+  // Whether some pixel of columns 0, 40, ... 600 left the white desktop
+  // within `limit_ms`.
+  bool SomethingDrawn(SaverProcess* saver, int limit_ms) {
+    unsigned long white = server().PixelOf(kWhite);
+    for (int waited = 0; waited < limit_ms && saver->Running(); waited += 50) {
+      for (int x = 0; x < 640; x += 40)
+        for (unsigned long pixel : server().Column(x))
+          if (pixel != white) return true;
+      SleepMs(50);
+    }
+    return false;
+  }
+};
+
+// -effects 13 is Black: the whole screen black, with or without a settings
+// file, which names Cragy Vsync; the folder and the file stay as they were.
+TEST_F(OptionsDisplayTest, OptionsPlayBlackOverTheFileAndWriteNothing) {
+  for (bool absent : {true, false}) {
+    SCOPED_TRACE(absent ? "no settings file" : "a settings file playing Cragy Vsync");
+    SaverSettingsFile settings;
+    settings.absent = absent;
+    SaverProcess saver;
+    ASSERT_TRUE(saver.Start(settings, {"-root", "-speed", "7", "-effects", "13"}));
+    std::string ini = saver.folder() + "/quibex/quibex.ini";
+    std::string before = FileText(ini);
+    bool black = false;
+    for (int waited = 0; waited < kLimitMs && !black && saver.Running(); waited += 20) {
+      black = AllBlack();
+      SleepMs(20);
+    }
+    EXPECT_TRUE(black) << "the screen never went black";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+    EXPECT_EQ(Names(saver.folder()), std::vector<std::string>{"quibex"});
+    EXPECT_EQ(Names(saver.folder() + "/quibex").size(), absent ? 0u : 1u);
+    EXPECT_EQ(FileText(ini), before);
+  }
+}
+
+// A first run (no file, no option) plays the defaults with every effect in
+// turn, and draws; a file whose playing order was emptied still draws
+// nothing, as the settings dialog left it.
+TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
+  SaverSettingsFile first;
+  first.absent = true;
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(first, {"-root"}));
+  EXPECT_TRUE(SomethingDrawn(&saver, kLimitMs)) << "nothing drawn on a first run";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_TRUE(Names(saver.folder() + "/quibex").empty()) << "a first run wrote a file";
+
+  server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite);
+  SaverSettingsFile emptied;
+  emptied.playlist = {};
+  SaverProcess idle;
+  ASSERT_TRUE(idle.Start(emptied, {"-root"}));
+  // Six frames at speed 5.
+  EXPECT_FALSE(SomethingDrawn(&idle, 3000));
+  idle.Signal(SIGTERM);
+  EXPECT_EQ(idle.WaitForExit(kLimitMs), 0);
+}
+
+}  // namespace
