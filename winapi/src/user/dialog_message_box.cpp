@@ -60,7 +60,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
   t.caption = caption ? caption : "";
   t.font_face = "ＭＳ Ｐゴシック";
   t.point_size = 9;
-  t.items.push_back(Item("Static", body.c_str(), -1, SS_LEFT, 10, 10, width - 20, text_height));
+  // The text is control 0xFFFF, as on the platform.
+  t.items.push_back(Item("Static", body.c_str(), 0xFFFF, SS_LEFT, 10, 10, width - 20, text_height));
   t.items.push_back(Item("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, (width - 50) / 2,
                          text_height + 18, 50, 14));
   HWND window = winapi::dialog::CreateDialogFromRecord(GetModuleHandleA(nullptr), t, owner,
