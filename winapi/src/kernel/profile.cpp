@@ -285,8 +285,8 @@ DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fil
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section && !key && !value) {
-    // The platform's "flush the cache" call; the cache here follows the
-    // file on its own.
+    // The platform's "flush the cache" call.
+    profile::ForgetProfile(profile::ProfilePath(file));
     if (!FileExists(file)) SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }

@@ -107,7 +107,9 @@ bool SettledFile(const struct stat& st) {
   return now.tv_sec - st.st_mtim.tv_sec > 2 && now.tv_sec - st.st_ctim.tv_sec > 2;
 }
 
-void Forget(const std::string& path) {
+}  // namespace
+
+void ForgetProfile(const std::string& path) {
   std::vector<CachedFile>& cache = Cache();
   for (size_t i = 0; i < cache.size(); ++i) {
     if (cache[i].path == path) {
@@ -117,14 +119,12 @@ void Forget(const std::string& path) {
   }
 }
 
-}  // namespace
-
 std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
   static const std::shared_ptr<const Profile> empty =
       std::make_shared<const Profile>(ParseProfile(std::string()));
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (!path.empty()) Forget(path);
+    if (!path.empty()) ForgetProfile(path);
     return empty;
   }
   std::vector<CachedFile>& cache = Cache();
@@ -158,10 +158,17 @@ static std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Each missing folder is made only inside one of this user's own.
 static bool MakeFolders(const std::string& folder) {
   for (size_t slash = 1; slash != std::string::npos;) {
     slash = folder.find('/', slash + 1);
     std::string part = folder.substr(0, slash);
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0) continue;
+    if (stat(FolderOf(part).c_str(), &st) != 0 || st.st_uid != geteuid()) {
+      errno = EACCES;
+      return false;
+    }
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   return true;
@@ -340,7 +347,7 @@ static DWORD WriteInPlace(const std::string& file, const struct stat& old, const
 
 DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>& change) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  Forget(path);
+  ForgetProfile(path);
   std::string file = path;
   struct stat st;
   bool exists = lstat(path.c_str(), &st) == 0;

@@ -40,6 +40,9 @@ std::string ProfilePath(const char* file);
 // read again.
 std::shared_ptr<const Profile> ReadProfile(const std::string& path);
 
+// Drops the kept copy of a file, so that the next call reads it.
+void ForgetProfile(const std::string& path);
+
 // Reads the file, lets `change` edit it and, when `change` says it changed
 // something, replaces the file. Returns ERROR_SUCCESS or the platform's code
 // for the failure. The Windows directory is created when it is missing. An
