@@ -74,7 +74,8 @@ void TellSaveFailed(HWND dialog, DWORD error) {
   char path[260];
   SettingsPath(path);
   char text[400];
-  std::snprintf(text, sizeof text, "%s\n\n%s\n%s", kSaveFailed, path, reason);
+  // Without a settings folder there is no file to name.
+  std::snprintf(text, sizeof text, "%s\n\n%s%s%s", kSaveFailed, path, path[0] ? "\n" : "", reason);
   MessageBoxA(dialog, text, "QUIBEX", MB_OK | MB_ICONEXCLAMATION);
 }
 

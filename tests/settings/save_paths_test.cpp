@@ -4,6 +4,7 @@
 // leaves nothing behind. Run as root and again as an unprivileged user.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winapi_ext_dialog.h>
 #include <winapi_ext_kernel.h>
 
 #include <dirent.h>
@@ -23,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "config/dialog.h"
 #include "config/settings.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -230,7 +233,8 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
 }
 
 // With neither HOME nor a passwd entry there is no settings folder: reads
-// give the defaults, a save is refused, and nothing is made in /tmp.
+// give the defaults, a save is refused and the dialog says why, and
+// nothing is made in /tmp.
 TEST(SavePaths, WithoutAHomeNothingIsSaved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a user id without a passwd entry";
   const uid_t kStranger = 54321;
@@ -244,11 +248,31 @@ TEST(SavePaths, WithoutAHomeNothingIsSaved) {
     LoadSettings(&s);
     if (s.speed != 0 || std::strcmp(s.sound_exit, "NO") != 0) _exit(101);
     const char* rows[] = {"Snow"};
-    _exit((int)SaveSettings(3, 3, 3, "NO", "NO", "NO", rows, 1));
+    DWORD error = SaveSettings(3, 3, 3, "NO", "NO", "NO", rows, 1);
+    // OK in the dialog: the message box says there is no folder to save into.
+    setenv("QUIBEX_DIALOGS", "headless", 1);
+    static std::string box_text;
+    WinapiSetDialogHook(
+        [](HWND box, void*) {
+          WinapiSetDialogHook(nullptr, nullptr);
+          char text[512];
+          GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+          box_text = text;
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        nullptr);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE),
+                                     nullptr, ScreenSaverConfigureDialog, 0);
+    if (!dialog) _exit(102);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    // "保存先のﾌｫﾙﾀﾞがありません。"
+    if (box_text.find("\x95\xdb\x91\xb6\x90\xe6\x82\xcc\xcc\xab\xd9\xc0\xde") == std::string::npos)
+      _exit(103);
+    _exit((int)error);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(WEXITSTATUS(status), ERROR_PATH_NOT_FOUND) << "101: not the defaults, 103: no message";
   EXPECT_NE(access(fallback.c_str(), F_OK), 0);
 }

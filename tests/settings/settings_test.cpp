@@ -206,7 +206,7 @@ TEST_CASE("writing: whole files from successive saves") {
        "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
        "SOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=0\r\n",
        {}},
-      {"a row that names no effect writes no key but keeps its number",
+      {"a row that names no effect leaves no key but keeps its number",
        {{0, 0, 0, "NO", {"Virus", "virus", "Dot ", "System Infomation"}}},
        "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
        "SOUND_EXIT=NO\r\n[LIST]\r\n000=0\r\n003=15\r\nLISTNUM=4\r\n",
