@@ -57,16 +57,19 @@ std::set<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-// A root of its own: root/config/quibex/quibex.ini is the settings file,
-// root/elsewhere holds what links point to and a file nobody should touch.
+// A root of its own: root/config/quibex/quibex.ini is the settings file;
+// root/elsewhere (or a folder in /dev/shm, on another file system) holds
+// what links point to and a file nobody should touch.
 struct World {
   std::string root, folder, ini, elsewhere, victim;
-  World() {
+  explicit World(bool other_file_system) {
     char pattern[] = "/tmp/quibex-paths-XXXXXX";
     root = mkdtemp(pattern);
     folder = root + "/config/quibex";
     ini = folder + "/quibex.ini";
-    elsewhere = root + "/elsewhere";
+    char shm_pattern[] = "/dev/shm/quibex-paths-XXXXXX";
+    const char* shm = other_file_system ? mkdtemp(shm_pattern) : nullptr;
+    elsewhere = shm ? shm : root + "/elsewhere";
     victim = elsewhere + "/victim";
     mkdir((root + "/config").c_str(), 0700);
     mkdir(folder.c_str(), 0700);
@@ -75,7 +78,7 @@ struct World {
   }
   ~World() {
     chmod(folder.c_str(), 0700);
-    std::string command = "rm -rf '" + root + "'";
+    std::string command = "rm -rf '" + root + "' '" + elsewhere + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
 };
@@ -103,62 +106,69 @@ struct PathCase {
   void (*make)(const World&);
   bool needs_root;      // mknod, or a folder given to another user
   bool swap_copies;     // the other user's swapping hook is in place
-  DWORD error;          // SaveSettings's answer
-  const char* checked;  // what is looked at afterwards, from the root
+  bool other_file_system;  // what links point to is on another file system
+  DWORD error;             // SaveSettings's answer
+  const char* checked;     // what is looked at afterwards: "@name" is in elsewhere
   After after;
   mode_t mode;     // its mode afterwards; 0: not looked at
   bool link_kept;  // the settings file is still a link
 };
 
 const PathCase kCases[] = {
-    {"a regular file", [](const World& w) { Put(w.ini, kOldBytes, 0644); }, false, false,
-     ERROR_SUCCESS, "/config/quibex/quibex.ini", After::kNewSettings, 0644, false},
-    {"a read-only file", [](const World& w) { Put(w.ini, kOldBytes, 0444); }, false, false,
-     ERROR_ACCESS_DENIED, "/config/quibex/quibex.ini", After::kOldBytes, 0444, false},
-    {"a private file", [](const World& w) { Put(w.ini, kOldBytes, 0600); }, false, false,
-     ERROR_SUCCESS, "/config/quibex/quibex.ini", After::kNewSettings, 0600, false},
+    {"a regular file", [](const World& w) { Put(w.ini, kOldBytes, 0644); }, false, false, false,
+     ERROR_SUCCESS, "quibex.ini", After::kNewSettings, 0644, false},
+    {"a read-only file", [](const World& w) { Put(w.ini, kOldBytes, 0444); }, false, false, false,
+     ERROR_ACCESS_DENIED, "quibex.ini", After::kOldBytes, 0444, false},
+    {"a private file", [](const World& w) { Put(w.ini, kOldBytes, 0600); }, false, false, false,
+     ERROR_SUCCESS, "quibex.ini", After::kNewSettings, 0600, false},
     {"a link to a regular file elsewhere",
      [](const World& w) {
        Put(w.elsewhere + "/kept.ini", kOldBytes, 0640);
        symlink("../../elsewhere/kept.ini", w.ini.c_str());
      },
-     false, false, ERROR_SUCCESS, "/elsewhere/kept.ini", After::kNewSettings, 0640, true},
+     false, false, false, ERROR_SUCCESS, "@kept.ini", After::kNewSettings, 0640, true},
+    {"a link to a regular file on another file system",
+     [](const World& w) {
+       Put(w.elsewhere + "/kept.ini", kOldBytes, 0640);
+       symlink((w.elsewhere + "/kept.ini").c_str(), w.ini.c_str());
+     },
+     false, false, true, ERROR_SUCCESS, "@kept.ini", After::kNewSettings, 0640, true},
     {"a link to a FIFO",
      [](const World& w) {
        mkfifo((w.elsewhere + "/fifo").c_str(), 0600);
        symlink((w.elsewhere + "/fifo").c_str(), w.ini.c_str());
      },
-     false, false, ERROR_ACCESS_DENIED, "/elsewhere/fifo", After::kFifo, 0600, true},
+     false, false, false, ERROR_ACCESS_DENIED, "@fifo", After::kFifo, 0600, true},
     {"a link to a socket",
      [](const World& w) {
        MakeSocket(w.elsewhere + "/socket");
        symlink((w.elsewhere + "/socket").c_str(), w.ini.c_str());
      },
-     false, false, ERROR_ACCESS_DENIED, "/elsewhere/socket", After::kSocket, 0, true},
+     false, false, false, ERROR_ACCESS_DENIED, "@socket", After::kSocket, 0, true},
     {"a link to a character device",
      [](const World& w) {
        mknod((w.elsewhere + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3));
        symlink((w.elsewhere + "/null").c_str(), w.ini.c_str());
      },
-     true, false, ERROR_ACCESS_DENIED, "/elsewhere/null", After::kDevice, 0, true},
-    {"a FIFO as the file", [](const World& w) { mkfifo(w.ini.c_str(), 0600); }, false, false,
-     ERROR_ACCESS_DENIED, "/config/quibex/quibex.ini", After::kFifo, 0600, false},
+     true, false, false, ERROR_ACCESS_DENIED, "@null", After::kDevice, 0, true},
+    {"a FIFO as the file", [](const World& w) { mkfifo(w.ini.c_str(), 0600); }, false, false, false,
+     ERROR_ACCESS_DENIED, "quibex.ini", After::kFifo, 0600, false},
     {"a dangling link",
      [](const World& w) { symlink((w.elsewhere + "/missing.ini").c_str(), w.ini.c_str()); },
-     false, false, ERROR_ACCESS_DENIED, "/elsewhere/missing.ini", After::kNothing, 0, true},
+     false, false, false, ERROR_ACCESS_DENIED, "@missing.ini", After::kNothing, 0, true},
     {"a read-only folder holding a writable file",
      [](const World& w) {
        Put(w.ini, kOldBytes, 0644);
        chmod(w.folder.c_str(), 0555);
      },
-     false, false, ERROR_SUCCESS, "/config/quibex/quibex.ini", After::kNewSettings, 0644, false},
+     false, false, false, ERROR_SUCCESS, "quibex.ini", After::kNewSettings, 0644, false},
     {"a folder of another user's who swaps copies for links",
      [](const World& w) {
        Put(w.ini, kOldBytes, 0644);
        chmod(w.folder.c_str(), 0777);
        ASSERT_EQ(chown(w.folder.c_str(), 65534, 65534), 0);
      },
-     true, true, ERROR_SUCCESS, "/config/quibex/quibex.ini", After::kNewSettings, 0644, false},
+     true, true, false, ERROR_SUCCESS, "quibex.ini", After::kNewSettings, 0644, false},
 };
 
 // Saves in a child, which reports SaveSettings's answer as its exit
@@ -196,14 +206,20 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
   for (const PathCase& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.needs_root && !root) continue;
-    World w;
+    World w(c.other_file_system);
+    struct stat here, there_st;
+    if (c.other_file_system && (stat(w.root.c_str(), &here) != 0 ||
+                                stat(w.elsewhere.c_str(), &there_st) != 0 ||
+                                here.st_dev == there_st.st_dev))
+      continue;
     c.make(w);
     std::set<std::string> folder_before = Entries(w.folder), elsewhere_before = Entries(w.elsewhere);
     int answer = SaveInChild(w, c.swap_copies);
     ASSERT_NE(answer, -1) << "the save did not end within 5 s";
     EXPECT_EQ(answer, (int)c.error);
 
-    std::string checked = w.root + c.checked;
+    std::string checked =
+        c.checked[0] == '@' ? w.elsewhere + "/" + (c.checked + 1) : w.folder + "/" + c.checked;
     struct stat st;
     bool there = lstat(checked.c_str(), &st) == 0;
     switch (c.after) {
