@@ -31,10 +31,54 @@ struct SliderSetup {
 const SliderSetup kSliders[] = {
     {IDC_SPEED, kSpeedMax}, {IDC_DYNAMIC, kDynamicMax}, {IDC_CHANGE, kChangeMax}};
 
-// "(不明 %d)" in Shift-JIS: the row for a LIST entry that names no effect.
-// It equals no effect name, so OK saves it as an absent key, which reads
-// back as -1 just as the entry did.
-const char kUnknownEntry[] = "(\x95\x73\x96\xbe %d)";
+// The message box for a save that could not be made, in Shift-JIS:
+// "設定ﾌｧｲﾙを保存できませんでした。" (the settings file could not be
+// saved), the file, and why.
+const char kSaveFailed[] =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
+// "書き込みが許可されていません。" (writing is not allowed)
+const char kNotAllowed[] =
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xaa\x8b\x96\x89\xc2\x82\xb3\x82\xea\x82\xc4"
+    "\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "ﾃﾞｨｽｸの空きが足りません。" (not enough room on the disk)
+const char kDiskFull[] =
+    "\xc3\xde\xa8\xbd\xb8\x82\xcc\x8b\xf3\x82\xab\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9"
+    "\x82\xf1\x81\x42";
+// "保存先のﾌｫﾙﾀﾞがありません。" (there is no folder to save into)
+const char kNoFolder[] =
+    "\x95\xdb\x91\xb6\x90\xe6\x82\xcc\xcc\xab\xd9\xc0\xde\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
+    "\x82\xb9\x82\xf1\x81\x42";
+// "ｴﾗｰ番号 %lu" (error number)
+const char kErrorNumber[] = "\xb4\xd7\xb0\x94\xd4\x8d\x86 %lu";
+
+void TellSaveFailed(HWND dialog, DWORD error) {
+  char reason[64];
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      std::snprintf(reason, sizeof reason, "%s", kNotAllowed);
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      std::snprintf(reason, sizeof reason, "%s", kDiskFull);
+      break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      std::snprintf(reason, sizeof reason, "%s", kNoFolder);
+      break;
+    default:
+      std::snprintf(reason, sizeof reason, kErrorNumber, (unsigned long)error);
+  }
+  char path[260];
+  SettingsPath(path);
+  char text[400];
+  // Without a settings folder there is no file to name.
+  std::snprintf(text, sizeof text, "%s\n\n%s%s%s", kSaveFailed, path, path[0] ? "\n" : "", reason);
+  MessageBoxA(dialog, text, "QUIBEX", MB_OK | MB_ICONEXCLAMATION);
+}
 
 void InitSliders(HWND dialog, const SaverSettings& settings) {
   const int values[] = {settings.speed, settings.dynamic, settings.change};
@@ -76,7 +120,8 @@ void InitConfigureDialog(HWND dialog) {
   InitPlayOrder(dialog);
 }
 
-void SaveConfigureDialog(HWND dialog) {
+// Returns SaveSettings's answer.
+DWORD SaveConfigureDialog(HWND dialog) {
   int positions[3];
   for (int i = 0; i < 3; ++i)
     positions[i] = (int)SendDlgItemMessageA(dialog, kSliders[i].id, TBM_GETPOS, 0, 0);
@@ -94,8 +139,8 @@ void SaveConfigureDialog(HWND dialog) {
   }
   std::vector<const char*> rows;
   for (const std::string& text : texts) rows.push_back(text.c_str());
-  SaveSettings(positions[0], positions[1], positions[2], startup, change, exit, rows.data(),
-               (int)rows.size());
+  return SaveSettings(positions[0], positions[1], positions[2], startup, change, exit,
+                      rows.data(), (int)rows.size());
 }
 
 }  // namespace
@@ -111,7 +156,9 @@ extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, 
   if (message != WM_COMMAND) return 0;
   switch (LOWORD(wparam)) {
     case IDOK:
-      SaveConfigureDialog(dialog);
+      // A save that could not be made is told; the dialog ends with 1 all
+      // the same, OK's result.
+      if (DWORD error = SaveConfigureDialog(dialog)) TellSaveFailed(dialog, error);
       EndDialog(dialog, 1);
       return 1;
     case IDCANCEL:

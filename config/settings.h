@@ -37,10 +37,18 @@ int LoadSettings(SaverSettings* settings);
 // entries were read; 0 leaves the playlist as it was.
 int LoadPlaylist(Playlist* playlist);
 
-// Writes the whole file. `rows` are effect display names in playing order.
-void SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
-                  const char* sound_change, const char* sound_exit, const char* const* rows,
-                  int row_count);
+// "(不明 %d)" in Shift-JIS: the dialog's row for a LIST entry that names no
+// effect, with the entry's number.
+extern const char kUnknownEntry[];
+
+// Writes the whole file. `rows` are effect display names in playing order;
+// a row made from kUnknownEntry keeps its number. Returns ERROR_SUCCESS, or
+// the error that kept the save from being made; the file is then as it was
+// (unless it could only be written in place, as the platform writes it,
+// and that failed).
+DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
+                   const char* sound_change, const char* sound_exit, const char* const* rows,
+                   int row_count);
 
 // The settings file's full path into `path` (260 bytes).
 void SettingsPath(char* path);

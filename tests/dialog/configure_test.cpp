@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -125,6 +128,55 @@ TEST_CASE("opening shows the playing order with row 0 selected, or an empty list
     CHECK_EQ(ListSelection(dialog, IDC_PLAY_ORDER), c.selected);
     DestroyWindow(dialog);
   }
+}
+
+void MakeReadOnly(bool read_only) {
+#ifdef _WIN32
+  SetFileAttributesA(SettingsFile().c_str(), read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+#else
+  chmod(SettingsFile().c_str(), read_only ? 0444 : 0644);
+#endif
+}
+
+std::string g_box_caption, g_box_text;
+void ReadAndDismiss(HWND box) {
+  char text[512] = {};
+  GetWindowTextA(box, text, sizeof text);
+  g_box_caption = text;
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  g_box_text = text;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_CASE("OK over a read-only file says what could not be written and why, and writes nothing") {
+  const char* file = "[OPTION]\r\nSPEED=3\r\n[LIST]\r\n000=5\r\nLISTNUM=1\r\n";
+  WriteSettingsFile(file);
+  MakeReadOnly(true);
+  HWND dialog = OpenDialog();
+  g_box_caption = g_box_text = "(no message)";
+  AnswerNextDialog(ReadAndDismiss);
+  SendDlgItemMessageA(dialog, IDC_SPEED, TBM_SETPOS, TRUE, 6);
+  Press(dialog, IDOK);
+  CHECK_MSG(g_box_caption == "QUIBEX", "caption [%s]", g_box_caption.c_str());
+  // "設定ﾌｧｲﾙを保存できませんでした。", the file, "書き込みが許可されていません。"
+  CHECK_MSG(g_box_text.find("\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9") == 0, "text [%s]", g_box_text.c_str());
+  CHECK(g_box_text.find(SettingsFile()) != std::string::npos);
+  CHECK(g_box_text.find("\x8f\x91\x82\xab\x8d\x9e\x82\xdd") != std::string::npos);
+  MakeReadOnly(false);
+  CHECK(ReadSettingsFile() == file);
+  DestroyWindow(dialog);
+}
+
+TEST_CASE("an unknown entry keeps its number when a row above it is deleted") {
+  WriteSettingsFile("[LIST]\r\n000=0\r\n001=99\r\n002=4\r\nLISTNUM=3\r\n");
+  HWND dialog = OpenDialog();
+  Press(dialog, IDC_DELETE);
+  CHECK(ListRows(dialog, IDC_PLAY_ORDER) == "(\x95\x73\x96\xbe 99)|Hot");
+  Press(dialog, IDOK);
+  std::string bytes = ReadSettingsFile();
+  CHECK_MSG(bytes.find("[LIST]\r\n000=99\r\n001=4\r\n002=4\r\nLISTNUM=2\r\n") != std::string::npos,
+            "file [%s]", bytes.c_str());
+  DestroyWindow(dialog);
 }
 
 TEST_CASE("an entry that names no effect shows as unknown and keeps its key on OK") {

@@ -247,6 +247,81 @@ TEST_CASE("/c, then Escape: the dialog ends with 0 and the file is untouched") {
   CHECK(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0);
 }
 
+// The dialog's list as seen from outside: row 1 is the unknown entry's.
+TEST_CASE("/c: deleting the row above an unknown entry keeps the entry's number") {
+  std::string path = SettingsFile();
+  WriteBytes(path, "[LIST]\r\n000=0\r\n001=99\r\n002=4\r\nLISTNUM=3\r\n");
+  Run run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) {
+    CHECK_EQ(SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0), 3);
+    SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_SETCURSEL, 0, 0);
+    Press(dialog, IDC_DELETE);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  // The order the saver will play.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  int count = (int)GetPrivateProfileIntA("LIST", "LISTNUM", -1, path.c_str());
+  int first = (int)GetPrivateProfileIntA("LIST", "000", -1, path.c_str());
+  int second = (int)GetPrivateProfileIntA("LIST", "001", -1, path.c_str());
+  CHECK_MSG(count == 2 && first == 99 && second == 4, "plays %d entries: %d, %d", count, first,
+            second);
+}
+
+int Entries(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  int n = 0;
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do ++n;
+  while (FindNextFileA(find, &found));
+  FindClose(find);
+  return n;
+}
+
+struct BoxSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM param) {
+  BoxSearch* s = (BoxSearch*)param;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (pid == s->process_id && IsWindowVisible(window) && std::strcmp(title, "QUIBEX") == 0) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_CASE("/c, then OK over a read-only quibex.ini: a message, no new file, the file unchanged") {
+  std::string path = SettingsFile();
+  WriteBytes(path, kStartFile);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  char folder[MAX_PATH];
+  GetWindowsDirectoryA(folder, sizeof folder);
+  int entries_before = Entries(folder);
+  Run run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  BoxSearch box = {run.process.dwProcessId, nullptr};
+  for (DWORD start = GetTickCount(); dialog && !box.found && GetTickCount() - start < 10000;
+       Sleep(50))
+    EnumWindows(FindMessageBox, (LPARAM)&box);
+  CHECK_MSG(box.found != nullptr, "no message box");
+  if (box.found) PostMessageA(box.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  CHECK_EQ(Entries(folder), entries_before);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  CHECK(ReadBytes(path) == kStartFile);
+}
+
 int main(int argc, char** argv) {
   if (argc > 1) g_scr = argv[1];
   return check::run(argc > 2 ? argc - 1 : 1, argv + (argc > 2 ? 1 : 0));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,4 +81,30 @@ TEST(ProfileFiles, AFifoOrAFolderUnderTheNameIsNoSettingsFile) {
   SetLastError(0);
   EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", sub.c_str()));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+}
+
+// The parsed file is kept between calls only while it is the same file:
+// a change shows even when it keeps the size and the modification time
+// (set back by hand) and comes within the same tick of the clock.
+TEST(ProfileFiles, AKeptFileIsReadAgainOnceItChanges) {
+  Folder folder;
+  std::string path = folder.path + "/settings.ini";
+  auto put = [&](const char* bytes, bool age) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (age) {
+      timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+      utimensat(AT_FDCWD, path.c_str(), old, 0);
+    }
+  };
+  put("[S]\r\nk=1\r\n", true);
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 1u);
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 1u);
+  put("[S]\r\nk=2\r\n", true);
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 2u);
+  put("[S]\r\nk=3\r\n", false);
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 3u);
+  put("[S]\r\nk=4\r\n", false);
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 4u);
+  unlink(path.c_str());
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, path.c_str()), 0u);
 }

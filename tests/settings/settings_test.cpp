@@ -206,11 +206,21 @@ TEST_CASE("writing: whole files from successive saves") {
        "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
        "SOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=0\r\n",
        {}},
-      {"a row that names no effect writes no key but keeps its number",
+      {"a row that names no effect leaves no key but keeps its number",
        {{0, 0, 0, "NO", {"Virus", "virus", "Dot ", "System Infomation"}}},
        "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
        "SOUND_EXIT=NO\r\n[LIST]\r\n000=0\r\n003=15\r\nLISTNUM=4\r\n",
        {0, -1, -1, 15}},
+      {"an unknown entry's row keeps its number",
+       {{0, 0, 0, "NO", {"Virus", "(\x95\x73\x96\xbe 99)", "(\x95\x73\x96\xbe -1)"}}},
+       "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
+       "SOUND_EXIT=NO\r\n[LIST]\r\n000=0\r\n001=99\r\n002=-1\r\nLISTNUM=3\r\n",
+       {0, 99, -1}},
+      {"a row that names nothing takes away an earlier list's key at its number",
+       {{0, 0, 0, "NO", {"Virus", "Snow"}}, {0, 0, 0, "NO", {"Virus", "nothing"}}},
+       "[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\n"
+       "SOUND_EXIT=NO\r\n[LIST]\r\n000=0\r\nLISTNUM=2\r\n",
+       {0, -1}},
       {"row keys have three digits, values none",
        {{0, 0, 0, "NO",
          {"Virus", "Virus", "Virus", "Virus", "Virus", "Virus", "Virus", "Raster Man",

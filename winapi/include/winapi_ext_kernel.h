@@ -22,6 +22,13 @@ void WinapiSetCommandLine(const char* command_line);
 // says a saver runs.
 BOOL WinapiScreenSaverRunning(void);
 
+// Called with the path of every temporary file that GetTempFileNameA or the
+// profile writer has just made, before anything is written into it: a test
+// can swap the file for a link there, as another user sharing the folder
+// could. NULL removes it.
+typedef void (*WinapiTemporaryFileHook)(const char* path, void* context);
+void WinapiSetTemporaryFileHook(WinapiTemporaryFileHook hook, void* context);
+
 // All of the above back to a fresh process's state.
 void WinapiResetKernel(void);
 

@@ -310,6 +310,8 @@ LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wpa
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+#define MB_OK 0x00000000L
+#define MB_ICONEXCLAMATION 0x00000030L
 
 // List boxes.
 #define LB_ERR (-1)

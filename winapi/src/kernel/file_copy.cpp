@@ -1,5 +1,10 @@
 // Copying and replacing whole files. A replacement is a rename, so anyone
 // who opens the name sees the old file or the new one, never a part.
+//
+// Only regular files are copied, opened without waiting (a FIFO with no
+// writer) and without following a link under the new name. The copy gets
+// the original's mode once it is whole, as the platform gives a copy the
+// original's attributes; a failed copy is removed.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -7,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,15 +45,28 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int in = open(existing, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(errno);
+  int in = open(existing, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    if (errno == ENOENT && access(existing, F_OK) != 0) {
+      // The folder is there and the file is not: the platform's "file not found".
+      std::string name = existing;
+      size_t slash = name.rfind('/');
+      std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+      if (access(folder.c_str(), F_OK) == 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+      }
+    }
+    return Fail(errno == ENXIO ? EACCES : errno);
+  }
   struct stat info;
   if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(in);
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+              (fail_if_exists ? O_EXCL : 0);
   int out = open(new_name, flags, 0600);
   if (out < 0) {
     int error = errno;
@@ -57,9 +77,17 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     }
     return Fail(error);
   }
+  struct stat made;
+  if (fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) {
+    close(in);
+    close(out);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   auto give_up = [&](int error) {
     close(in);
     close(out);
+    unlink(new_name);
     return Fail(error);
   };
   char buffer[65536];
@@ -76,11 +104,17 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
         if (errno == EINTR) continue;
         return give_up(errno);
       }
+      if (put == 0) return give_up(ENOSPC);
       done += put;
     }
   }
+  if (fsync(out) != 0 || fchmod(out, info.st_mode & 07777) != 0) return give_up(errno);
   close(in);
-  if (fsync(out) != 0 || close(out) != 0) return Fail(errno);
+  if (close(out) != 0) {
+    int error = errno;
+    unlink(new_name);
+    return Fail(error);
+  }
   return TRUE;
 }
 
@@ -90,11 +124,26 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags) {
     return FALSE;
   }
   struct stat info;
-  if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(new_name, &info) == 0) {
+  bool there = lstat(new_name, &info) == 0;
+  if (!(flags & MOVEFILE_REPLACE_EXISTING) && there) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  if (rename(existing, new_name) != 0) return Fail(errno);
-  SyncFolderOf(new_name);
+  // A link under the new name is the user's way of keeping the file
+  // elsewhere: it stays, and the regular file it names is replaced (when
+  // that is on the same file system). A link to anything else is not
+  // replaced.
+  std::string target = new_name;
+  if (there && S_ISLNK(info.st_mode)) {
+    char real[PATH_MAX];
+    struct stat st;
+    if (!realpath(new_name, real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    target = real;
+  }
+  if (rename(existing, target.c_str()) != 0) return Fail(errno);
+  SyncFolderOf(target.c_str());
   return TRUE;
 }

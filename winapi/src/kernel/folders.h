@@ -4,5 +4,10 @@
 #include <string>
 
 // $XDG_CONFIG_HOME/quibex, else ~/.config/quibex, without a trailing
-// separator. Only asked, never created: the first profile write creates it.
+// separator; empty when there is neither (no HOME and no passwd entry):
+// then there is no settings folder at all. Only asked, never created: the
+// first profile write creates it.
 std::string WindowsDirectoryPath();
+
+// Tells the test hook, if one is set, that a temporary file was made.
+void TemporaryFileMade(const std::string& path);

@@ -15,7 +15,10 @@ inline DWORD ErrorFromErrno(int error) {
       return ERROR_FILE_EXISTS;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file size limit: for the writer, a full disk
       return ERROR_DISK_FULL;
+    case EIO:
+      return ERROR_GEN_FAILURE;
     case ENOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
     default:  // EACCES, EPERM, EROFS, EISDIR and the rest: the platform says "denied"

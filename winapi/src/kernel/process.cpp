@@ -80,6 +80,7 @@ BOOL WinapiScreenSaverRunning(void) {
 void WinapiResetKernel(void) {
   WinapiFailNextAllocations(0);
   WinapiSetCommandLine(nullptr);
+  WinapiSetTemporaryFileHook(nullptr, nullptr);
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
   SetLastError(ERROR_SUCCESS);
 }

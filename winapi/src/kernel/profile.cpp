@@ -1,5 +1,6 @@
-// The private-profile calls. Every call reads the file afresh, so a file
-// changed by another process is seen at once. Results match the platform's
+// The private-profile calls. A file is read again whenever it has changed
+// on disk, so a file changed by another process is seen at once, and kept
+// parsed while it has not. Results match the platform's
 // to the byte, including its truncation rules, which differ between the
 // single value, the key and section lists, and the name list.
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,24 +22,25 @@ using profile::Section;
 
 namespace {
 
-Profile ReadNamedFile(const char* file) {
-  if (file && !file[0]) return profile::ParseProfile(std::string());
-  return profile::ReadProfile(profile::ProfilePath(file));
+std::shared_ptr<const Profile> ReadNamedFile(const char* file) {
+  return profile::ReadProfile(file && !file[0] ? std::string() : profile::ProfilePath(file));
 }
 
 // Lookups trim the names they are given; only the first section of a name
 // is searched, and "" is the nameless part before the first header.
-Section* FindSection(Profile& p, const char* name) {
+template <class P>
+auto FindSection(P& p, const char* name) -> decltype(&p.sections[0]) {
   std::string wanted = profile::Trimmed(name);
-  for (Section& section : p.sections) {
+  for (auto& section : p.sections) {
     if (NamesMatch(section.name, wanted)) return &section;
   }
   return nullptr;
 }
 
-Key* FindKey(Section& section, const char* name) {
+template <class S>
+auto FindKey(S& section, const char* name) -> decltype(&section.keys[0]) {
   std::string wanted = profile::Trimmed(name);
-  for (Key& key : section.keys) {
+  for (auto& key : section.keys) {
     if (NamesMatch(key.name, wanted)) return &key;
   }
   return nullptr;
@@ -183,7 +186,7 @@ bool SetValue(Profile& p, const char* section_name, const char* key_name, const 
 
 bool FileExists(const char* file) {
   std::string path = profile::ProfilePath(file);
-  return access(path.c_str(), F_OK) == 0;
+  return !path.empty() && access(path.c_str(), F_OK) == 0;
 }
 
 }  // namespace
@@ -192,7 +195,8 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
                                       LPSTR buffer, DWORD size, LPCSTR file) {
   if (!buffer || size == 0) return 0;
   std::string fallback = DefaultText(default_value);
-  Profile p = ReadNamedFile(file);
+  std::shared_ptr<const Profile> read = ReadNamedFile(file);
+  const Profile& p = *read;
   if (!section) {
     if (size == 1) {
       buffer[0] = 0;
@@ -200,9 +204,9 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
     }
     return WriteNames(p, buffer, size);
   }
-  Section* found = FindSection(p, section);
+  const Section* found = FindSection(p, section);
   if (key) {
-    Key* entry = key[0] && found ? FindKey(*found, key) : nullptr;
+    const Key* entry = key[0] && found ? FindKey(*found, key) : nullptr;
     return CopyEntry(entry && entry->has_value ? entry->value.c_str() : fallback.c_str(), buffer,
                      size);
   }
@@ -263,8 +267,8 @@ DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size,
     buffer[0] = 0;
     return 0;
   }
-  Profile p = ReadNamedFile(file);
-  Section* found = section ? FindSection(p, section) : nullptr;
+  std::shared_ptr<const Profile> p = ReadNamedFile(file);
+  const Section* found = section ? FindSection(*p, section) : nullptr;
   DWORD n = found ? WriteList(KeyEntries(*found, true), buffer, size) : 0;
   if (n == 0) buffer[0] = buffer[1] = 0;
   return n;
@@ -276,12 +280,13 @@ DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fil
     buffer[0] = 0;
     return 0;
   }
-  return WriteNames(ReadNamedFile(file), buffer, size);
+  return WriteNames(*ReadNamedFile(file), buffer, size);
 }
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section && !key && !value) {
-    // The platform's "flush the cache" call; there is no cache here.
+    // The platform's "flush the cache" call.
+    profile::ForgetProfile(profile::ProfilePath(file));
     if (!FileExists(file)) SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "kernel/folders.h"
 #include "kernel/posix_error.h"
@@ -23,36 +25,131 @@ std::string ProfilePath(const char* file) {
   for (char& c : name) {
     if (c == '\\') c = '/';
   }
-  if (name.find('/') == std::string::npos) return WindowsDirectoryPath() + "/" + name;
-  return name;
+  if (name.find('/') != std::string::npos) return name;
+  // Without a Windows directory a bare name names no file.
+  std::string folder = WindowsDirectoryPath();
+  return folder.empty() ? std::string() : folder + "/" + name;
 }
 
-static bool ReadWhole(const std::string& path, std::string* bytes) {
-  // Non-blocking, so that a FIFO under the file's name cannot hang the call;
-  // only a regular file is a profile.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char chunk[16384];
-  while (ok) {
+// Opens a file that is to be read or written without waiting for another
+// process (a FIFO with nobody at the other end) and without following a
+// link; -1 with errno EACCES when it is not a regular file.
+static int OpenRegular(const std::string& path, int flags, struct stat* st) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO) errno = EACCES;
+    return -1;
+  }
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+static bool ReadWhole(int fd, off_t size_hint, std::string* bytes) {
+  if (size_hint > 0) bytes->reserve((size_t)size_hint);
+  char chunk[65536];
+  for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n > 0) {
       bytes->append(chunk, (size_t)n);
     } else if (n == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      ok = false;
+      return false;
     }
   }
-  close(fd);
-  return ok;
 }
 
-Profile ReadProfile(const std::string& path) {
+static Profile ReadOpen(int fd, const struct stat& st) {
   std::string bytes;
-  if (!ReadWhole(path, &bytes)) bytes.clear();
+  if (!ReadWhole(fd, st.st_size, &bytes)) bytes.clear();
   return ParseProfile(bytes);
+}
+
+namespace {
+
+struct CachedFile {
+  std::string path;
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified, changed;
+  std::shared_ptr<const Profile> profile;
+};
+
+// As many as the platform keeps; the latest first.
+const size_t kCachedFiles = 10;
+
+std::vector<CachedFile>& Cache() {
+  static std::vector<CachedFile> cache;
+  return cache;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameFile(const CachedFile& c, const struct stat& st) {
+  return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+         SameTime(c.modified, st.st_mtim) && SameTime(c.changed, st.st_ctim);
+}
+
+// A file's times move in ticks of its file system's clock (a second or
+// two on some): one changed again within the tick of its last change would
+// look unchanged, so only a file whose last change is older than that is
+// taken from the cache.
+bool SettledFile(const struct stat& st) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec > 2 && now.tv_sec - st.st_ctim.tv_sec > 2;
+}
+
+}  // namespace
+
+void ForgetProfile(const std::string& path) {
+  std::vector<CachedFile>& cache = Cache();
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i].path == path) {
+      cache.erase(cache.begin() + (long)i);
+      return;
+    }
+  }
+}
+
+std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
+  static const std::shared_ptr<const Profile> empty =
+      std::make_shared<const Profile>(ParseProfile(std::string()));
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!path.empty()) ForgetProfile(path);
+    return empty;
+  }
+  std::vector<CachedFile>& cache = Cache();
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i].path != path) continue;
+    if (SameFile(cache[i], st) && SettledFile(st)) {
+      std::rotate(cache.begin(), cache.begin() + (long)i, cache.begin() + (long)i + 1);
+      return cache[0].profile;
+    }
+    cache.erase(cache.begin() + (long)i);
+    break;
+  }
+  // A link is followed for reading; the file read is the one described.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return empty;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return empty;
+  }
+  auto profile = std::make_shared<const Profile>(ReadOpen(fd, st));
+  close(fd);
+  if (cache.size() >= kCachedFiles) cache.pop_back();
+  cache.insert(cache.begin(),
+               CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, profile});
+  return profile;
 }
 
 static std::string FolderOf(const std::string& path) {
@@ -61,36 +158,35 @@ static std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A settings file that is a link to one kept elsewhere stays a link: the
-// file it points to is the one replaced.
-static std::string ReplacedFile(const std::string& path) {
-  struct stat st;
-  char real[PATH_MAX];
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), real)) {
-    return real;
-  }
-  return path;
-}
-
+// Each missing folder is made only inside one of this user's own.
 static bool MakeFolders(const std::string& folder) {
   for (size_t slash = 1; slash != std::string::npos;) {
     slash = folder.find('/', slash + 1);
     std::string part = folder.substr(0, slash);
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0) continue;
+    if (stat(FolderOf(part).c_str(), &st) != 0 || st.st_uid != geteuid()) {
+      errno = EACCES;
+      return false;
+    }
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   return true;
 }
 
-// The settings folder must be this user's own: the fallback one in /tmp
-// could otherwise be planted by someone else, who could then swap its files.
-static bool OwnFolder(const std::string& folder) {
+// A folder where this user may make files: one of this user's own that
+// this user can write. Another user's folder could be planted, and its
+// files swapped by that user between two calls.
+static bool OwnWritableFolder(const std::string& folder) {
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
-    errno = EACCES;
-    return false;
-  }
-  return true;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The platform's read-only attribute: a mode that lets nobody write, or
+// one that does not let this user write.
+static bool WritableFile(const std::string& file, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The folder's lock; released when the descriptor closes, also when the
@@ -145,68 +241,159 @@ static void RemoveLeftovers(const FolderLock& lock, const std::string& prefix) {
   closedir(dir);
 }
 
-static bool WriteAll(int fd, const std::string& bytes) {
+// Writes all of `bytes` at `offset`; false with errno on a failed or short
+// write (a full disk, a file size limit, an I/O error).
+static bool WriteAll(int fd, const std::string& bytes, off_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + (off_t)done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
     done += (size_t)n;
   }
   return true;
 }
 
-static DWORD Replace(const FolderLock& lock, const std::string& folder, const std::string& file,
-                     const std::string& bytes) {
+// The room the file is to take, taken before its old bytes are touched;
+// file systems that cannot reserve it just go on.
+static bool Reserve(int fd, size_t size) {
+  if (size == 0) return true;
+  int error = posix_fallocate(fd, 0, (off_t)size);
+  if (error == 0 || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return true;
+  errno = error;
+  return false;
+}
+
+static mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The outcome of a replacement: done, failed (the file is as it was), or
+// not possible here, so that the file is to be written in place.
+enum class Replaced { kDone, kFailed, kNotPossible };
+
+static Replaced Replace(const FolderLock& lock, const std::string& folder, const std::string& file,
+                        const struct stat* old, const std::string& bytes, DWORD* error) {
   std::string prefix = TemporaryPrefix(file);
   RemoveLeftovers(lock, prefix);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = folder + "/" + prefix + RandomSuffix();
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return ErrorFromErrno(errno);
-  struct stat old;
-  if (stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  int error = errno;
+  if (fd < 0) return Replaced::kNotPossible;
+  TemporaryFileMade(temporary);
+  struct stat made;
+  bool ok = WriteAll(fd, bytes, 0) && fsync(fd) == 0 && fstat(fd, &made) == 0;
+  int failure = errno;
+  if (ok && old) {
+    // A file that root saves for its owner stays the owner's.
+    if (old->st_uid != made.st_uid || old->st_gid != made.st_gid)
+      (void)!fchown(fd, old->st_uid, old->st_gid);
+    fchmod(fd, old->st_mode & 07777);
+  } else if (ok) {
+    fchmod(fd, NewFileMode());
+  }
   if (close(fd) != 0 && ok) {
     ok = false;
-    error = errno;
+    failure = errno;
   }
-  if (ok && rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  // The name must still be the file written: the rename moves whatever
+  // the name holds.
+  struct stat named;
+  if (ok && (lstat(temporary.c_str(), &named) != 0 || named.st_dev != made.st_dev ||
+             named.st_ino != made.st_ino)) {
+    *error = ERROR_ACCESS_DENIED;
+    return Replaced::kFailed;
   }
   if (!ok) {
     unlink(temporary.c_str());
-    return ErrorFromErrno(error);
+    *error = ErrorFromErrno(failure);
+    return Replaced::kFailed;
+  }
+  if (rename(temporary.c_str(), file.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return Replaced::kNotPossible;
   }
   // The rename itself reaches the disk with the folder.
   if (lock.fd >= 0) fsync(lock.fd);
-  return ERROR_SUCCESS;
+  return Replaced::kDone;
+}
+
+// The platform's way: the file's own bytes rewritten, once the room for
+// them is reserved, so that a full disk leaves the file as it was.
+static DWORD WriteInPlace(const std::string& file, const struct stat& old, const std::string& bytes) {
+  struct stat st;
+  int fd = OpenRegular(file, O_WRONLY, &st);
+  if (fd < 0) return ErrorFromErrno(errno);
+  bool ok = st.st_dev == old.st_dev && st.st_ino == old.st_ino;
+  if (!ok) errno = EACCES;
+  ok = ok && Reserve(fd, bytes.size()) && WriteAll(fd, bytes, 0) &&
+       ftruncate(fd, (off_t)bytes.size()) == 0 && fsync(fd) == 0;
+  int failure = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  return ok ? ERROR_SUCCESS : ErrorFromErrno(failure);
 }
 
 DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>& change) {
-  std::string file = ReplacedFile(path);
-  std::string folder = FolderOf(file);
-  bool settings_folder = folder == WindowsDirectoryPath();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  ForgetProfile(path);
+  std::string file = path;
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT || !settings_folder) return ErrorFromErrno(errno);
-    Profile empty = ParseProfile(std::string());
-    if (!change(empty)) return ERROR_SUCCESS;
-    if (!MakeFolders(folder)) return ErrorFromErrno(errno);
+  bool exists = lstat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return ErrorFromErrno(errno);
+  if (exists && S_ISLNK(st.st_mode)) {
+    // Followed only to a regular file; a dangling link makes nothing.
+    char real[PATH_MAX];
+    if (!realpath(path.c_str(), real)) return ERROR_ACCESS_DENIED;
+    file = real;
   }
-  if (settings_folder && !OwnFolder(folder)) return ErrorFromErrno(errno);
-  // The platform cannot open a folder as a file either.
-  if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  std::string folder = FolderOf(file);
+  if (!exists) {
+    struct stat folder_st;
+    if (stat(folder.c_str(), &folder_st) != 0) {
+      // Only the Windows directory is made when it is missing.
+      if (errno != ENOENT || folder != WindowsDirectoryPath()) return ErrorFromErrno(errno);
+      Profile empty = ParseProfile(std::string());
+      if (!change(empty)) return ERROR_SUCCESS;
+      if (!MakeFolders(folder)) return ErrorFromErrno(errno);
+    }
+  }
   FolderLock lock(folder);
-  Profile profile = ReadProfile(file);
+  Profile profile = ParseProfile(std::string());
+  if (exists) {
+    int fd = OpenRegular(file, O_RDONLY, &st);
+    if (fd < 0) {
+      if (errno != ENOENT) return ErrorFromErrno(errno);
+      exists = false;
+    } else {
+      profile = ReadOpen(fd, st);
+      close(fd);
+      if (!WritableFile(file, st)) return ERROR_ACCESS_DENIED;
+    }
+  }
   if (!change(profile)) return ERROR_SUCCESS;
-  return Replace(lock, folder, file, FormatProfile(profile));
+  std::string bytes = FormatProfile(profile);
+  if (OwnWritableFolder(folder)) {
+    DWORD error = ERROR_SUCCESS;
+    Replaced replaced = Replace(lock, folder, file, exists ? &st : nullptr, bytes, &error);
+    if (replaced == Replaced::kDone) return ERROR_SUCCESS;
+    if (replaced == Replaced::kFailed) return error;
+  }
+  // Nothing new is made in a folder of another user's, or one this user
+  // cannot write.
+  if (!exists) return ERROR_ACCESS_DENIED;
+  return WriteInPlace(file, st, bytes);
 }
 
 }  // namespace profile

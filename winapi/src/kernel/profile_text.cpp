@@ -1,6 +1,11 @@
 #include "kernel/profile_text.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace profile {
 
@@ -27,26 +32,122 @@ bool NamesMatch(const std::string& a, const std::string& b) {
   return true;
 }
 
-// UTF-16 files are rare; their characters beyond Latin-1 have no byte of
-// their own in our 8-bit texts and read as '?'.
+// A UTF-16 file's text is UTF-8 for the ANSI calls, as Linux names files,
+// so that every character keeps its bytes and comes back whole. A line of
+// the program's own Shift-JIS (not UTF-8) is written as the characters it
+// stands for.
+static void AppendUtf8(std::string& out, unsigned c) {
+  if (c < 0x80) {
+    out.push_back((char)c);
+  } else if (c < 0x800) {
+    out.push_back((char)(0xC0 | c >> 6));
+    out.push_back((char)(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back((char)(0xE0 | c >> 12));
+    out.push_back((char)(0x80 | (c >> 6 & 0x3F)));
+    out.push_back((char)(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back((char)(0xF0 | c >> 18));
+    out.push_back((char)(0x80 | (c >> 12 & 0x3F)));
+    out.push_back((char)(0x80 | (c >> 6 & 0x3F)));
+    out.push_back((char)(0x80 | (c & 0x3F)));
+  }
+}
+
 static std::string NarrowUtf16(const std::string& bytes, bool big_endian) {
   std::string out;
   out.reserve(bytes.size() / 2);
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+  auto unit_at = [&](size_t i) {
     unsigned lo = (unsigned char)bytes[i + (big_endian ? 1 : 0)];
     unsigned hi = (unsigned char)bytes[i + (big_endian ? 0 : 1)];
-    unsigned unit = hi << 8 | lo;
-    out.push_back(unit < 0x100 ? (char)unit : '?');
+    return hi << 8 | lo;
+  };
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    unsigned unit = unit_at(i);
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+      unsigned next = unit_at(i + 2);
+      if (next >= 0xDC00 && next < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit < 0xE000) unit = '?';
+    AppendUtf8(out, unit);
   }
   return out;
 }
 
+// The code points of a UTF-8 text; false when it is not UTF-8.
+static bool DecodeUtf8(std::string_view text, std::vector<unsigned>* out) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char b = (unsigned char)text[i];
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) return false;
+    unsigned c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      if (i + (size_t)k >= text.size()) return false;
+      unsigned char next = (unsigned char)text[i + (size_t)k];
+      if ((next & 0xC0) != 0x80) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    static const unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+    out->push_back(c);
+    i += (size_t)extra + 1;
+  }
+  return true;
+}
+
+static std::vector<unsigned> DecodeShiftJis(std::string_view text) {
+  std::vector<unsigned> out;
+  iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  if (cd == (iconv_t)-1) {
+    for (char c : text) out.push_back((unsigned char)c < 0x80 ? (unsigned char)c : '?');
+    return out;
+  }
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  while (in_left > 0) {
+    uint32_t units[64];
+    char* dest = (char*)units;
+    size_t dest_left = sizeof units;
+    size_t r = iconv(cd, &in, &in_left, &dest, &dest_left);
+    for (uint32_t* u = units; (char*)u < dest; ++u) out.push_back(*u);
+    if (r == (size_t)-1 && errno != E2BIG) {
+      // A byte that is no character of the code page.
+      ++in;
+      --in_left;
+      out.push_back('?');
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+static void AppendUnit(std::string& out, unsigned unit, bool big_endian) {
+  out.push_back((char)(big_endian ? unit >> 8 : unit & 0xFF));
+  out.push_back((char)(big_endian ? unit & 0xFF : unit >> 8));
+}
+
 static std::string WidenUtf16(const std::string& text, bool big_endian) {
   std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : text) {
-    if (big_endian) out.push_back(0);
-    out.push_back(c);
-    if (!big_endian) out.push_back(0);
+  out.reserve(2 + text.size() * 2);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    std::vector<unsigned> chars;
+    if (!DecodeUtf8(line, &chars)) chars = DecodeShiftJis(line);
+    for (unsigned c : chars) {
+      if (c >= 0x10000) {
+        AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
+        AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
+      } else {
+        AppendUnit(out, c, big_endian);
+      }
+    }
+    start = end;
   }
   return out;
 }

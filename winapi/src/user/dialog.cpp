@@ -75,13 +75,8 @@ bool CreateControls(Dialog* d, HINSTANCE instance) {
 // Builds the dialog and runs WM_INITDIALOG; null when the template is
 // missing or broken, a control's class is unknown, or the procedure
 // destroyed the dialog.
-HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param,
-                        bool modal) {
-  ResourceData data;
-  auto d = std::make_unique<Dialog>();
-  if (!FindResourceData(kResDialog, name, &data) ||
-      !ParseDialogTemplate(data.bytes, data.size, &d->source))
-    return nullptr;
+HWND CreateFromParsed(HINSTANCE instance, std::unique_ptr<Dialog> d, HWND owner, DLGPROC proc,
+                      LPARAM param, bool modal) {
   RegisterDialogClasses();
   const DialogTemplate& t = d->source;
   if (t.style & DS_SETFONT) d->units = FontBaseUnits(t.font_face, t.point_size, t.weight);
@@ -106,6 +101,16 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
   if (set_focus && focus && IsWindow(focus)) SetFocus(focus);
   if ((t.style & WS_VISIBLE) && !DialogOf(window)->ended) ShowWindow(window, SW_SHOWNORMAL);
   return window;
+}
+
+HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param,
+                        bool modal) {
+  ResourceData data;
+  auto d = std::make_unique<Dialog>();
+  if (!FindResourceData(kResDialog, name, &data) ||
+      !ParseDialogTemplate(data.bytes, data.size, &d->source))
+    return nullptr;
+  return CreateFromParsed(instance, std::move(d), owner, proc, param, modal);
 }
 
 void Process(HWND window, MSG* msg) {
@@ -229,10 +234,10 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
   return CreateFromTemplate(instance, template_name, owner, proc, param, false);
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc,
-                               LPARAM param) {
-  HWND window = CreateFromTemplate(instance, template_name, owner, proc, param, true);
-  if (!window) return -1;
+namespace winapi::dialog {
+
+// Shows a modal dialog that has been made, until it ends; its result.
+INT_PTR RunModalDialog(HWND window, HWND owner) {
   // The owner takes no input while the dialog is up.
   bool disabled_owner = owner && IsWindowEnabled(owner);
   if (disabled_owner) EnableWindow(owner, FALSE);
@@ -257,6 +262,22 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND ow
   DestroyWindow(window);
   if (disabled_owner && IsWindow(owner)) SetForegroundWindow(owner);
   return result;
+}
+
+HWND CreateDialogFromRecord(HINSTANCE instance, const DialogTemplate& source, HWND owner,
+                            DLGPROC proc, LPARAM param) {
+  auto d = std::make_unique<Dialog>();
+  d->source = source;
+  return CreateFromParsed(instance, std::move(d), owner, proc, param, true);
+}
+
+}  // namespace winapi::dialog
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc,
+                               LPARAM param) {
+  HWND window = CreateFromTemplate(instance, template_name, owner, proc, param, true);
+  if (!window) return -1;
+  return RunModalDialog(window, owner);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

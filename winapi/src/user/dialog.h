@@ -29,6 +29,13 @@ struct Dialog {
 // The record of a dialog window, or null.
 Dialog* DialogOf(HWND window);
 
+// A modal dialog made from a template record rather than a resource, and
+// its modal loop (which DialogBoxParamA runs too); the loop's answer is the
+// dialog's result.
+HWND CreateDialogFromRecord(HINSTANCE instance, const DialogTemplate& source, HWND owner,
+                            DLGPROC proc, LPARAM param);
+INT_PTR RunModalDialog(HWND window, HWND owner);
+
 // A control's state or text changed (the dialog's caption when `control`
 // is the dialog): the display is told.
 void ControlChanged(HWND control);

@@ -59,17 +59,16 @@ std::string Utf8ToAnsi(const std::string& text) {
   return out;
 }
 
-std::string DisplayText(const std::string& ansi) {
+bool IsUtf8(const std::string& text) {
   std::string out;
-  if (Convert("UTF-8", "CP932", ansi.data(), ansi.size(), 1, false, &out)) return out;
-  if (Convert("UTF-8", "UTF-8", ansi.data(), ansi.size(), 1, false, &out)) return ansi;
+  return Convert("UTF-16LE", "UTF-8", text.data(), text.size(), 1, false, &out);
+}
+
+std::string DisplayText(const std::string& ansi) {
+  if (IsUtf8(ansi)) return ansi;
   return AnsiToUtf8(ansi);
 }
 
-std::string TextFromDisplay(const std::string& utf8) {
-  std::string out;
-  if (Convert("CP932", "UTF-8", utf8.data(), utf8.size(), 1, false, &out)) return out;
-  return utf8;
-}
+std::string TextFromDisplay(const std::string& utf8) { return utf8; }
 
 }  // namespace winapi::dialog

@@ -1,6 +1,14 @@
-// Texts between the program's 8-bit code page (932, Shift-JIS), the UTF-16
-// of resources and the UTF-8 of the display. A character that the other
-// side cannot hold becomes "?".
+// Texts between the 8-bit texts of the ANSI calls, the UTF-16 of resources
+// and the UTF-8 of the display.
+//
+// The ANSI calls take UTF-8, the way Linux names files, so that a path
+// picked or typed in a dialog, or read from the settings file, keeps its
+// bytes and opens again. The program's own texts (its resources, and the
+// few it writes itself) are code page 932, Shift-JIS: a text that is not
+// UTF-8 is read as 932. Japanese Shift-JIS text is, but for a few
+// characters at most, never valid UTF-8 (its lead bytes are UTF-8's
+// continuation bytes), and the program's own texts are checked not to be.
+// A character that the other side cannot hold becomes "?".
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +20,14 @@ std::string Utf16ToAnsi(const uint16_t* text, size_t length);
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 
-// For the display: Shift-JIS text as UTF-8, except text that is not
-// Shift-JIS but is UTF-8 (a path from the file system), which is shown as
-// it is.
+// For the display: UTF-8 as it is, any other text as Shift-JIS.
 std::string DisplayText(const std::string& ansi);
 
-// From the display: UTF-8 as Shift-JIS when every character has a
-// Shift-JIS form, else unchanged (a file name keeps the bytes it is opened
-// by).
+// From the display: the UTF-8 unchanged (a file name keeps the bytes it is
+// opened by).
 std::string TextFromDisplay(const std::string& utf8);
+
+// True for bytes that are UTF-8 throughout (ASCII included).
+bool IsUtf8(const std::string& text);
 
 }  // namespace winapi::dialog
