@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "saver_run.h"
+#include "common/saver_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "saver_run.h"
+#include "common/saver_run.h"
 
 namespace {
 

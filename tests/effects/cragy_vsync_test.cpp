@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects2/support.h"
+#include "effects/support.h"
 
 // The words of Cragy Vsync's EffectScratch after `started`.
 enum { kRollY = 0, kRollSpeed = 1, kRollAccel = 2 };

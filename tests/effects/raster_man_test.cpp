@@ -1,6 +1,6 @@
 // Raster Man on small surfaces.
 #include "effects/effects.h"
-#include "effects1/effect_checks.h"
+#include "effects/effect_checks.h"
 
 struct RasterManScratch {
   int32_t started, phase, phase_step, row_divisor;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "saver_run.h"
+#include "common/saver_run.h"
 
 TEST(PreviewSizes, EveryEffectRunsInAHostWindowOfAnySize) {
   struct Row {

@@ -1,6 +1,6 @@
 // Virus and DoroDoro on small window surfaces.
 #include "effects/effects.h"
-#include "effects1/effect_checks.h"
+#include "effects/effect_checks.h"
 
 static const uint32_t kWhitePixel = 0xFFFFFF;
 

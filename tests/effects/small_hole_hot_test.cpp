@@ -1,6 +1,6 @@
 // Small Hole and Hot on small surfaces.
 #include "effects/effects.h"
-#include "effects1/effect_checks.h"
+#include "effects/effect_checks.h"
 
 struct SmallHoleScratch {
   int32_t started, view_x, view_y, view_w, view_h, vel_x, vel_y, zoom_step;

@@ -1,6 +1,6 @@
 // Fling Desktop and Bird Eye on small surfaces.
 #include "effects/effects.h"
-#include "effects1/effect_checks.h"
+#include "effects/effect_checks.h"
 
 struct Fling {
   int dx, dy;

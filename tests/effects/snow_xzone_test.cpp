@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects2/support.h"
+#include "effects/support.h"
 
 // ---- Snow
 

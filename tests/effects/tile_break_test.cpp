@@ -1,6 +1,6 @@
 // Tile Break on small surfaces.
 #include "effects/effects.h"
-#include "effects1/effect_checks.h"
+#include "effects/effect_checks.h"
 
 TEST_CASE("Tile Break: the cycle ends with the grid black, then starts over from the desktop") {
   // 35 x 19 divides by 16 with 3 columns and 3 rows over: those strips keep
