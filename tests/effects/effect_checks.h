@@ -1,6 +1,5 @@
 // Helpers for the effect tests: the random numbers a frame is about to draw,
-// a scratch record laid into EffectScratch, and a picture comparison that
-// names the first pixel that differs.
+// and a picture comparison that names the first pixel that differs.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -27,19 +26,6 @@ inline int DrawnSince(uint32_t seed, int limit = 4000) {
   for (int i = 0; i < limit; ++i)
     if (seq[i] == next[0] && seq[i + 1] == next[1] && seq[i + 2] == next[2]) return i;
   return -1;
-}
-
-template <class Record>
-void PutScratch(SaverState* state, const Record& record) {
-  static_assert(sizeof(Record) <= sizeof(EffectScratch));
-  std::memcpy(&state->scratch, &record, sizeof record);
-}
-
-template <class Record>
-Record GetScratch(const SaverState* state) {
-  Record record;
-  std::memcpy(&record, &state->scratch, sizeof record);
-  return record;
 }
 
 // Compares the surface with expected(x, y), a 0x00RRGGBB value or -1 for a

@@ -126,11 +126,11 @@ TEST_CASE("Bird Eye wraps to the far edge, whatever the overshoot") {
   EffectFixture f(width, height);
   f.Fill(PatternPixel);
   for (const Row& row : rows) {
-    PutScratch(f.state, BirdEyeScratch{1, row.scroll_x, row.scroll_y, row.vel_x, row.vel_y});
+    StoreScratch(f.state, BirdEyeScratch{1, row.scroll_x, row.scroll_y, row.vel_x, row.vel_y});
     f.state->frame_count = 7;
     PatBlt(f.window_dc, 0, 0, width, height, WHITENESS);
     f.Frame(DrawBirdEye);
-    const BirdEyeScratch got = GetScratch<BirdEyeScratch>(f.state);
+    const BirdEyeScratch got = LoadScratch<BirdEyeScratch>(f.state);
     CHECK_MSG(got.scroll_x == row.want_x && got.scroll_y == row.want_y,
               "(%d + %d, %d + %d) gave (%d, %d), expected (%d, %d)", row.scroll_x, row.vel_x,
               row.scroll_y, row.vel_y, got.scroll_x, got.scroll_y, row.want_x, row.want_y);
@@ -151,7 +151,7 @@ TEST_CASE("Bird Eye shows the first frame unshifted and moves by the drawn veloc
     const int vel_x = (r[0] % 31 - 15) * (dynamic + 1), vel_y = (r[1] % 31 - 15) * (dynamic + 1);
     f.Frame(DrawBirdEye);
     CHECK(PictureIs(f.window_dc, width, height, Shifted(width, height, 0, 0), "first frame"));
-    const BirdEyeScratch got = GetScratch<BirdEyeScratch>(f.state);
+    const BirdEyeScratch got = LoadScratch<BirdEyeScratch>(f.state);
     CHECK_EQ(got.vel_x, vel_x);
     CHECK_EQ(got.vel_y, vel_y);
 

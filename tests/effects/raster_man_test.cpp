@@ -37,7 +37,7 @@ TEST_CASE("Raster Man shifts a row by the sine of its angle, truncated") {
     f.Fill(ColumnRowPixel);
     for (const Row& row : rows) {
       if (row.dynamic != dynamic) continue;
-      PutScratch(f.state, RasterManScratch{1, (row.k - 1) & 255, 1, 1});
+      StoreScratch(f.state, RasterManScratch{1, (row.k - 1) & 255, 1, 1});
       f.state->frame_count = 1;
       f.Frame(DrawRasterMan);
       char what[48];
@@ -59,7 +59,7 @@ TEST_CASE("Raster Man: row_divisor rows in turn share one step of the wave") {
   f.Fill(ColumnRowPixel);
   int one[height];
   for (int divisor = 1; divisor <= 4; ++divisor) {
-    PutScratch(f.state, RasterManScratch{1, 40, 1, divisor});
+    StoreScratch(f.state, RasterManScratch{1, 40, 1, divisor});
     f.state->frame_count = 1;
     f.Frame(DrawRasterMan);
     for (int y = 0; y < height; ++y) {
@@ -80,7 +80,7 @@ TEST_CASE("Raster Man: the first frame's wave starts at phase_step; the next tak
     const std::vector<int32_t> r = PeekRandom(seed, 2);
     const int step = (r[0] & 15) + 1, divisor = (r[1] & 3) + 1;
     f.Frame(DrawRasterMan);
-    const RasterManScratch s = GetScratch<RasterManScratch>(f.state);
+    const RasterManScratch s = LoadScratch<RasterManScratch>(f.state);
     CHECK_EQ(s.phase_step, step);
     CHECK_EQ(s.row_divisor, divisor);
     CHECK_EQ(s.phase, step);

@@ -64,11 +64,11 @@ TEST_CASE("Small Hole: zoom, moves and edge stops") {
   };
   EffectFixture f(100, 80);
   for (const Row& row : rows) {
-    PutScratch(f.state, row.before);
+    StoreScratch(f.state, row.before);
     f.state->frame_count = 5;
     SeedRandom(1);
     f.Frame(DrawSmallHole);
-    const SmallHoleScratch got = GetScratch<SmallHoleScratch>(f.state);
+    const SmallHoleScratch got = LoadScratch<SmallHoleScratch>(f.state);
     const int32_t* g = &got.started;
     const int32_t* w = &row.after.started;
     const char* names[] = {"started", "view_x", "view_y", "view_w", "view_h", "vel_x", "vel_y",

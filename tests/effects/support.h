@@ -2,11 +2,11 @@
 // pixels name their own coordinates, a way to see how many random numbers
 // a frame drew, and pixel comparisons that say where they differ.
 #pragma once
-#include <cmath>
 #include <vector>
 
 #include "common/check.h"
 #include "common/effect_fixture.h"
+#include "effects/wave.h"
 
 // A never-black pixel that encodes (x, y) for x < 2048 and y < 4096: red
 // and green hold the low bytes, blue holds 0x80 and the high bits.
@@ -24,12 +24,6 @@ inline bool DecodeCoord(uint32_t p, int* x, int* y) {
   return true;
 }
 
-// The shift of a wave step of pi/128 (pi taken as 3.1415926535) times an
-// amplitude, truncated toward zero.
-inline int WaveShift(int k, int amplitude) {
-  volatile double s = std::sin((k & 255) * 0.02454369260546875);
-  return (int)(s * amplitude);
-}
 
 // How many numbers `fn` drew from the random source after SeedRandom(seed);
 // -1 when more than `limit`.
