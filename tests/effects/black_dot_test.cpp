@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects/support.h"
+#include "effects/effect_checks.h"
 
 TEST_CASE("Black: the drawing area goes black, the rest of the window and the scratch stay") {
   EffectFixture f(16, 12);

@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects/support.h"
+#include "effects/effect_checks.h"
 
 // The words of Cragy Vsync's EffectScratch after `started`.
 enum { kRollY = 0, kRollSpeed = 1, kRollAccel = 2 };

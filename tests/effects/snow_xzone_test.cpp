@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects/support.h"
+#include "effects/effect_checks.h"
 
 // ---- Snow
 

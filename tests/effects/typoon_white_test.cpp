@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "effects/support.h"
+#include "effects/effect_checks.h"
 
 // The shift of the row band at row y, read from the work picture, which
 // keeps the row pass's result: column 88 shows desktop column 88 - shift.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <string>
 
+#include "common/picture.h"
 #include "common/saver_run.h"
 
 namespace {
@@ -21,14 +22,12 @@ std::string File(const std::string& speed, const std::string& dynamic, const std
 // "" when the two screens agree, else where they first differ.
 std::string FirstDifference(const SaverLook& a, const SaverLook& b, int width) {
   if (a.screen.size() != b.screen.size() || a.screen.empty()) return "no screen to compare";
-  for (size_t i = 0; i < a.screen.size(); ++i) {
-    if (a.screen[i] == b.screen[i]) continue;
-    char text[96];
-    std::snprintf(text, sizeof text, "(%zu, %zu): 0x%06X, at the end of the range 0x%06X",
-                  i % width, i / width, a.screen[i], b.screen[i]);
-    return text;
-  }
-  return "";
+  const int height = (int)(a.screen.size() / width);
+  auto at = [width](const SaverLook& look) {
+    return [&look, width](int x, int y) { return look.screen[(size_t)y * width + x]; };
+  };
+  const std::string where = ::FirstDifference(width, height, at(a), at(b));
+  return where.empty() ? "" : where + " at the end of the range";
 }
 
 class HandEdited : public ::testing::Test {

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/file_bytes.h"
 #include "config/settings.h"
 #include "saver/saver.h"
 
@@ -45,10 +45,7 @@ void Save(const Version& v) {
 std::string FileBytes() {
   char path[260];
   SettingsPath(path);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ::FileBytes(path);
 }
 
 bool OneOf(int32_t value, int32_t a, int32_t b) { return value == a || value == b; }
