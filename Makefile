@@ -8,7 +8,8 @@
 #                again natively under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                and each fuzz target FUZZ_TEST_SECONDS seconds
 #   make bench   frame and primitive benchmarks
-#   make fuzz    run each fuzz target FUZZ_SECONDS seconds
+#   make fuzz    run each fuzz target FUZZ_SECONDS seconds, growing its corpus in
+#                fuzz-cache/ (outside the repository)
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)

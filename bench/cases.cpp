@@ -1,16 +1,17 @@
 #include "cases.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "saver/saver.h"
 
 namespace bench {
 namespace {
 
-const char* const kEffectSlugs[kEffectCount] = {
-    "virus",    "dorodoro", "tile_break",  "small_hole", "hot",    "fling_desktop",
-    "bird_eye", "raster_man", "typoon",    "white",      "cragy_vsync", "snow",
-    "x_zone",   "black",    "dot",         "system_information"};
+// The effects' short names, from the catalogue's table.
+#define QUIBEX_EFFECT_SHORT_NAME(id, name, short_name, draw) short_name,
+const char* const kEffectSlugs[] = {QUIBEX_EFFECT_TABLE(QUIBEX_EFFECT_SHORT_NAME)};
+static_assert(std::size(kEffectSlugs) == kEffectCount);
 
 void DrawEffect(RenderSetup* s, const Case& c) {
   EffectDrawFns[c.effect](nullptr, s->window_dc, s->state);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The benchmark's summary: one line per case, "CASE  MS ms  RATIO x limit",
-and the results table of bench/README.md, rewritten between its markers.
+and the results table of bench/results.md, rewritten between its markers.
 
-    report.py WINE_TXT|none README NATIVE_JSON...
+    report.py WINE_TXT|none RESULTS_MD NATIVE_JSON...
 """
 import json
 import os
@@ -64,12 +64,30 @@ def machine(context):
         wine = subprocess.run(["wine", "--version"], capture_output=True, text=True, timeout=30).stdout.strip()
     except (OSError, subprocess.SubprocessError):
         wine = "Wine"
-    return "%s, %d cores (%s); %s; measured %s" % (
-        model, context.get("num_cpus", os.cpu_count()), caches, wine or "Wine", context.get("date", "?"))
+    return "%s, %d cores (%s); %s; measured %s at %s" % (
+        model, context.get("num_cpus", os.cpu_count()), caches, wine or "Wine", context.get("date", "?"),
+        commit())
+
+
+def commit():
+    """The commit the bench measured, and whether the tree had changes of
+    its own beside it (the results file itself aside)."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    try:
+        head = subprocess.run(["git", "-C", root, "rev-parse", "--short", "HEAD"],
+                              capture_output=True, text=True, timeout=30).stdout.strip()
+        changed = subprocess.run(["git", "-C", root, "status", "--porcelain", "--untracked-files=no",
+                                  "--", ".", ":!bench/results.md"],
+                                 capture_output=True, text=True, timeout=30).stdout.strip()
+    except (OSError, subprocess.SubprocessError):
+        return "an unknown commit"
+    if not head:
+        return "an unknown commit"
+    return "commit %s%s" % (head, " with uncommitted changes" if changed else "")
 
 
 def main():
-    wine_txt, readme, native_json = sys.argv[1], sys.argv[2], sys.argv[3:]
+    wine_txt, results, native_json = sys.argv[1], sys.argv[2], sys.argv[3:]
     context, found = rounds(native_json)
     wine_rounds = {}
     if wine_txt != "none" and os.path.exists(wine_txt):
@@ -114,18 +132,21 @@ def main():
             name, ms, limit_ms, ratio, moved, "%.3f" % w if w else "-",
             "%.2f" % faster if faster else "-", "; ".join(over) if over else "met"))
 
-    with open(readme) as f:
-        text = f.read()
+    try:
+        with open(results) as f:
+            text = f.read()
+    except FileNotFoundError:
+        text = "# Bench results\n"
     block = BEGIN + "\n" + "\n".join(table) + "\n" + END
     if BEGIN in text and END in text:
         text = re.sub(re.escape(BEGIN) + ".*?" + re.escape(END), lambda _: block, text, flags=re.S)
     else:
         text = text.rstrip("\n") + "\n\n" + block + "\n"
-    with open(readme, "w") as f:
+    with open(results, "w") as f:
         f.write(text)
 
     missed = [r for r in rows if r[7]]
-    print("\n%d cases, %d over a bar; table in %s" % (len(rows), len(missed), readme))
+    print("\n%d cases, %d over a bar; table in %s" % (len(rows), len(missed), results))
     for line in lines:
         print(line)
 

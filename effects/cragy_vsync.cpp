@@ -8,42 +8,42 @@ struct CragyVsyncScratch {
   int32_t roll_speed;  // rows per frame, -128 to 128
   int32_t roll_accel;  // half the change of roll_speed per frame: -1, 0 or 1
 };
-static_assert(sizeof(CragyVsyncScratch) <= sizeof(EffectScratch));
 
 int32_t DrawCragyVsync(HWND, HDC dc, SaverState* state) {
-  CragyVsyncScratch* v = reinterpret_cast<CragyVsyncScratch*>(&state->scratch);
+  CragyVsyncScratch v = LoadScratch<CragyVsyncScratch>(state);
   const int32_t w = state->snapshot.screen_width;
   const int32_t h = state->snapshot.screen_height;
 
-  if (v->started == 0) {
-    v->started = 1;
-    v->roll_y = 0;
-    v->roll_speed = 1;
-    v->roll_accel = 0;
+  if (v.started == 0) {
+    v.started = 1;
+    v.roll_y = 0;
+    v.roll_speed = 1;
+    v.roll_accel = 0;
   }
   PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
 
   // Hitting a bound turns the acceleration round, so the roll slows again.
-  v->roll_speed += 2 * v->roll_accel;
-  if (v->roll_speed < -128) {
-    v->roll_speed = -128;
-    v->roll_accel = -v->roll_accel;
+  v.roll_speed += 2 * v.roll_accel;
+  if (v.roll_speed < -128) {
+    v.roll_speed = -128;
+    v.roll_accel = -v.roll_accel;
   }
-  if (v->roll_speed > 128) {
-    v->roll_speed = 128;
-    v->roll_accel = -v->roll_accel;
+  if (v.roll_speed > 128) {
+    v.roll_speed = 128;
+    v.roll_accel = -v.roll_accel;
   }
 
   // The two wraps are deliberately unequal: leaving at the top re-enters
   // with the top row on the last row; leaving at the bottom parks the
   // picture wholly above the window for one all-black frame.
-  v->roll_y += v->roll_speed;
-  if (v->roll_y < -h) v->roll_y = h - 1;
-  if (v->roll_y >= h) v->roll_y = -h;
+  v.roll_y += v.roll_speed;
+  if (v.roll_y < -h) v.roll_y = h - 1;
+  if (v.roll_y >= h) v.roll_y = -h;
 
-  if ((state->frame_count & 63) == 0) v->roll_accel = NextRandom() % 3 - 1;
+  if ((state->frame_count & 63) == 0) v.roll_accel = NextRandom() % 3 - 1;
 
-  BitBlt(state->work_dc, 0, v->roll_y, w, h, state->snapshot_dc, 0, 0, SRCCOPY);
+  BitBlt(state->work_dc, 0, v.roll_y, w, h, state->snapshot_dc, 0, 0, SRCCOPY);
   BitBlt(dc, 0, 0, w, h, state->work_dc, 0, 0, SRCCOPY);
+  StoreScratch(state, v);
   return 1;
 }

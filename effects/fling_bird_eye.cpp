@@ -2,8 +2,6 @@
 // where they pass, and "Bird Eye", the desktop scrolling around a torus.
 #include "effects/effects.h"
 
-#include <cstring>
-
 struct FlingPiece {
   int32_t active;
   int32_t x, y;    // top-left, on the work surface and in the snapshot alike
@@ -74,7 +72,6 @@ struct BirdEyeScratch {
   int32_t scroll_x, scroll_y;  // 0 .. size - 1
   int32_t vel_x, vel_y;        // per frame
 };
-static_assert(sizeof(BirdEyeScratch) <= sizeof(EffectScratch));
 
 // The wrap jumps to the far edge whatever the overshoot; it is no remainder.
 static int32_t Wrap(int32_t scroll, int32_t size) {
@@ -88,8 +85,7 @@ static int32_t BirdEyeVelocity(int32_t dynamic) { return (NextRandom() % 31 - 15
 int32_t DrawBirdEye(HWND, HDC dc, SaverState* state) {
   const int32_t width = state->snapshot.screen_width;
   const int32_t height = state->snapshot.screen_height;
-  BirdEyeScratch s;
-  std::memcpy(&s, &state->scratch, sizeof s);
+  BirdEyeScratch s = LoadScratch<BirdEyeScratch>(state);
 
   if (s.started == 0) {
     s.started = 1;
@@ -111,6 +107,6 @@ int32_t DrawBirdEye(HWND, HDC dc, SaverState* state) {
   BitBlt(dc, 0, s.scroll_y, width, height - s.scroll_y, work, 0, 0, SRCCOPY);
   BitBlt(dc, 0, 0, width, s.scroll_y, work, 0, height - s.scroll_y, SRCCOPY);
 
-  std::memcpy(&state->scratch, &s, sizeof s);
+  StoreScratch(state, s);
   return 1;
 }

@@ -2,8 +2,6 @@
 // desktop shimmering by a pixel.
 #include "effects/effects.h"
 
-#include <cstring>
-
 // Small Hole's words of EffectScratch, in this order.
 struct SmallHoleScratch {
   int32_t started;
@@ -12,7 +10,6 @@ struct SmallHoleScratch {
   int32_t vel_x, vel_y;    // -10 to 10; the view moves only while both are non-zero
   int32_t zoom_step;       // -4, 0 or 4 per frame
 };
-static_assert(sizeof(SmallHoleScratch) <= sizeof(EffectScratch));
 
 static void ZoomView(SmallHoleScratch* s) {
   s->view_w += s->zoom_step;
@@ -47,8 +44,7 @@ static void MoveView(SmallHoleScratch* s, int32_t width, int32_t height) {
 int32_t DrawSmallHole(HWND, HDC dc, SaverState* state) {
   const int32_t width = state->snapshot.screen_width;
   const int32_t height = state->snapshot.screen_height;
-  SmallHoleScratch s;
-  std::memcpy(&s, &state->scratch, sizeof s);
+  SmallHoleScratch s = LoadScratch<SmallHoleScratch>(state);
 
   if (s.started == 0) {
     s.started = 1;
@@ -72,7 +68,7 @@ int32_t DrawSmallHole(HWND, HDC dc, SaverState* state) {
   StretchBlt(state->work_dc, width / 2 - 128, height / 2 - 128, 256, 256, state->snapshot_dc,
              s.view_x, s.view_y, s.view_w, s.view_h, SRCCOPY);
   BitBlt(dc, 0, 0, width, height, state->work_dc, 0, 0, SRCCOPY);
-  std::memcpy(&state->scratch, &s, sizeof s);
+  StoreScratch(state, s);
   return 1;
 }
 

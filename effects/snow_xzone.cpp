@@ -1,22 +1,8 @@
 // "Snow": swaying flakes that are windows onto the desktop fall through a
 // black screen. "X Zone": a quarter-size desktop twists in a band across
 // the middle of the screen, each pair of rows squeezed, widened or mirrored.
-#include <cmath>
-
 #include "effects/effects.h"
-
-// sin(k * pi/128) for the 256 wave steps, pi taken as 3.1415926535. Kept as
-// doubles in memory so that a compiler working in extended precision
-// multiplies and truncates the same values as one that does not.
-static double g_wave_sines[256];
-
-static void FillWaveSines() {
-  for (int k = 0; k < 256; ++k) g_wave_sines[k] = std::sin(k * 0.02454369260546875);
-}
-
-static int32_t WaveOffset(int32_t k, int32_t amplitude) {
-  return (int32_t)(g_wave_sines[k] * amplitude);
-}
+#include "effects/wave.h"
 
 // ---- Snow
 
@@ -59,7 +45,6 @@ int32_t DrawSnow(HWND, HDC dc, SaverState* state) {
   if (state->scratch.started == 0) {
     state->scratch.started = 1;
     for (Snowflake& s : g_snowflakes) s.active = 0;
-    FillWaveSines();
   }
   PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
   LaunchSnowflake(w);
@@ -68,7 +53,7 @@ int32_t DrawSnow(HWND, HDC dc, SaverState* state) {
     if (s.active != 1) continue;
     s.phase = (s.phase + 1) & 255;
     s.base_x += s.drift;
-    s.x = s.base_x + WaveOffset(s.phase, sway);
+    s.x = s.base_x + WaveShift(s.phase, sway);
     s.y += s.fall;
     // Freed once its top is past the bottom row, yet drawn this frame
     // (where nothing shows).
@@ -88,23 +73,21 @@ struct XZoneScratch {
   int32_t phase_step;   // advance of phase per frame
   int32_t row_divisor;  // strip rows per step of the wave
 };
-static_assert(sizeof(XZoneScratch) <= sizeof(EffectScratch));
 
 // The work surface keeps the shrunk desktop at its top-left corner for the
 // whole turn; the band below it is rebuilt from it every frame.
 int32_t DrawXZone(HWND, HDC dc, SaverState* state) {
-  XZoneScratch* z = reinterpret_cast<XZoneScratch*>(&state->scratch);
+  XZoneScratch z = LoadScratch<XZoneScratch>(state);
   const int32_t w = state->snapshot.screen_width;
   const int32_t h = state->snapshot.screen_height;
   const int32_t quarter_w = w / 4;
   const int32_t quarter_h = h / 4;
 
-  if (z->started == 0) {
-    z->started = 1;
-    z->phase = 0;
-    z->phase_step = 1;
-    z->row_divisor = 1;
-    FillWaveSines();
+  if (z.started == 0) {
+    z.started = 1;
+    z.phase = 0;
+    z.phase_step = 1;
+    z.row_divisor = 1;
     PatBlt(dc, 0, 0, w, h, BLACKNESS);
     PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
     StretchBlt(state->work_dc, 0, 0, quarter_w, quarter_h, state->snapshot_dc, 0, 0, w, h,
@@ -115,23 +98,24 @@ int32_t DrawXZone(HWND, HDC dc, SaverState* state) {
   PatBlt(state->work_dc, 0, zone_top, w, quarter_h, BLACKNESS);
 
   if ((state->frame_count & 63) == 0) {
-    z->phase_step = state->settings.dynamic + 4;
-    z->row_divisor = state->settings.dynamic / 4 + 1;
+    z.phase_step = state->settings.dynamic + 4;
+    z.row_divisor = state->settings.dynamic / 4 + 1;
     // Only a hand-edited dynamic below -3 gets here; its rows then step as
     // at dynamic 0.
-    if (z->row_divisor < 1) z->row_divisor = 1;
+    if (z.row_divisor < 1) z.row_divisor = 1;
   }
-  z->phase = (z->phase + z->phase_step) & 255;
+  z.phase = (z.phase + z.phase_step) & 255;
 
   // Every strip stays centred on column zone_left + quarter_w / 2: c > 0
   // narrows it, c < 0 widens it, and c past quarter_w / 2 gives a negative
   // width, which the stretch mirrors left to right.
   for (int32_t b = 0; b < quarter_h; b += 2) {
-    int32_t k = (z->phase + b / z->row_divisor) & 255;
-    int32_t c = WaveOffset(k, quarter_w + b / 4);
+    int32_t k = (z.phase + b / z.row_divisor) & 255;
+    int32_t c = WaveShift(k, quarter_w + b / 4);
     StretchBlt(state->work_dc, zone_left + c, zone_top + b, quarter_w - 2 * c, 2,
                state->work_dc, 0, b, quarter_w, 2, SRCCOPY);
   }
   BitBlt(dc, 0, zone_top, w, quarter_h, state->work_dc, 0, zone_top, SRCCOPY);
+  StoreScratch(state, z);
   return 1;
 }

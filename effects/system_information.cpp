@@ -213,8 +213,7 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
   const int32_t w = state->snapshot.screen_width;
   const int32_t h = state->snapshot.screen_height;
   const int32_t dynamic = state->settings.dynamic;
-  SystemInfoScratch scratch;
-  std::memcpy(&scratch, &state->scratch, sizeof scratch);
+  SystemInfoScratch scratch = LoadScratch<SystemInfoScratch>(state);
 
   SetTextColor(work, kTextColor);
   SetBkColor(work, kMachineBack);
@@ -260,6 +259,6 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
   }
 
   BitBlt(dc, 0, 0, w, h, work, 0, 0, SRCCOPY);
-  std::memcpy(&state->scratch, &scratch, sizeof scratch);
+  StoreScratch(state, scratch);
   return 1;
 }

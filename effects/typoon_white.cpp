@@ -1,9 +1,8 @@
 // "Typoon" bends the desktop with one travelling sine wave, first across
 // bands of 8 rows and then across bands of 8 columns; "White" ORs shifted
 // copies of the desktop into the work picture until it is nearly white.
-#include <cmath>
-
 #include "effects/effects.h"
+#include "effects/wave.h"
 
 // ---- Typoon
 
@@ -13,54 +12,40 @@ struct TypoonScratch {
   int32_t phase_step;    // advance of phase per frame
   int32_t wave_divisor;  // pixels of band offset per step of the wave
 };
-static_assert(sizeof(TypoonScratch) <= sizeof(EffectScratch));
-
-// A band's shift for each of the 256 wave steps. One step is pi/128 with pi
-// taken as 3.1415926535; the product is truncated, not rounded. The sine is
-// stored as a double before the multiply so that a compiler working in
-// extended precision truncates the same product.
-static int32_t g_typoon_offsets[256];
-
-static void FillTypoonOffsets() {
-  for (int k = 0; k < 256; ++k) {
-    volatile double s = std::sin(k * 0.02454369260546875);
-    g_typoon_offsets[k] = (int32_t)(s * 80);
-  }
-}
 
 int32_t DrawTypoon(HWND, HDC dc, SaverState* state) {
-  TypoonScratch* t = reinterpret_cast<TypoonScratch*>(&state->scratch);
+  TypoonScratch t = LoadScratch<TypoonScratch>(state);
   const int32_t w = state->snapshot.screen_width;
   const int32_t h = state->snapshot.screen_height;
 
-  if (t->started == 0) {
-    t->started = 1;
-    t->phase = 0;
-    t->phase_step = 1;
-    t->wave_divisor = 1;
-    FillTypoonOffsets();
+  if (t.started == 0) {
+    t.started = 1;
+    t.phase = 0;
+    t.phase_step = 1;
+    t.wave_divisor = 1;
     PatBlt(dc, 0, 0, w, h, BLACKNESS);
   }
   if ((state->frame_count & 31) == 0) {
-    t->phase_step = 15;
+    t.phase_step = 15;
     // A hand-edited dynamic of 8 or more would leave nothing to divide by;
     // the wave then runs as at dynamic 7.
-    t->wave_divisor = 8 - state->settings.dynamic;
-    if (t->wave_divisor < 1) t->wave_divisor = 1;
+    t.wave_divisor = 8 - state->settings.dynamic;
+    if (t.wave_divisor < 1) t.wave_divisor = 1;
   }
-  t->phase = (t->phase + t->phase_step) & 255;
+  t.phase = (t.phase + t.phase_step) & 255;
 
   PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
   for (int32_t y = 0; y < h; y += 8) {
-    int32_t k = (t->phase + y / t->wave_divisor) & 255;
-    BitBlt(state->work_dc, g_typoon_offsets[k], y, w, 8, state->snapshot_dc, 0, y, SRCCOPY);
+    int32_t k = (t.phase + y / t.wave_divisor) & 255;
+    BitBlt(state->work_dc, WaveShift(k, 80), y, w, 8, state->snapshot_dc, 0, y, SRCCOPY);
   }
   // Straight onto the window: where a column band is shifted, the rows it
   // no longer covers keep whatever earlier frames left there.
   for (int32_t x = 0; x < w; x += 8) {
-    int32_t k = (t->phase + x / t->wave_divisor) & 255;
-    BitBlt(dc, x, g_typoon_offsets[k], 8, h, state->work_dc, x, 0, SRCCOPY);
+    int32_t k = (t.phase + x / t.wave_divisor) & 255;
+    BitBlt(dc, x, WaveShift(k, 80), 8, h, state->work_dc, x, 0, SRCCOPY);
   }
+  StoreScratch(state, t);
   return 1;
 }
 

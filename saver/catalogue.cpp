@@ -1,12 +1,14 @@
+#include <iterator>
+
 #include "effects/effects.h"
 
-const char* const EffectNames[kEffectCount + 1] = {
-    "Virus",      "DoroDoro",    "Tile Break", "Small Hole", "Hot",   "Fling Desktop",
-    "Bird Eye",   "Raster Man",  "Typoon",     "White",      "Cragy Vsync",
-    "Snow",       "X Zone",      "Black",      "Dot",        "System Infomation",
-    nullptr};
+#define QUIBEX_EFFECT_NAME(id, name, short_name, draw) name,
+#define QUIBEX_EFFECT_DRAW(id, name, short_name, draw) draw,
 
-const EffectDrawFn EffectDrawFns[kEffectCount] = {
-    DrawVirus,  DrawDoroDoro,   DrawTileBreak, DrawSmallHole, DrawHot,   DrawFlingDesktop,
-    DrawBirdEye, DrawRasterMan, DrawTypoon,    DrawWhite,     DrawCragyVsync,
-    DrawSnow,   DrawXZone,      DrawBlack,     DrawDot,       DrawSystemInformation};
+const char* const EffectNames[] = {QUIBEX_EFFECT_TABLE(QUIBEX_EFFECT_NAME) nullptr};
+const EffectDrawFn EffectDrawFns[] = {QUIBEX_EFFECT_TABLE(QUIBEX_EFFECT_DRAW)};
+
+// Both are declared with their sizes in saver.h; these say that the table
+// filled every slot, so that no index reaches a null name or draw operation.
+static_assert(std::size(EffectNames) == kEffectCount + 1);
+static_assert(std::size(EffectDrawFns) == kEffectCount);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "config/settings.h"
+#include "saver/effect_table.h"
 #include "saver/snapshot.h"
 
 #ifdef _WIN32
@@ -60,25 +61,15 @@ SaverState* SaverStateOf(HWND window);
 void SwitchEffect(SaverState* state);
 
 // ---- frame dispatch and the catalogue
+// The catalogue's indices, names and draw operations are made from the
+// rows of saver/effect_table.h.
 enum EffectId : int32_t {
-  kVirus = 0,
-  kDoroDoro,
-  kTileBreak,
-  kSmallHole,
-  kHot,
-  kFlingDesktop,
-  kBirdEye,
-  kRasterMan,
-  kTypoon,
-  kWhite,
-  kCragyVsync,
-  kSnow,
-  kXZone,
-  kBlack,
-  kDot,
-  kSystemInformation,
+#define QUIBEX_EFFECT_ID(id, name, short_name, draw) id,
+  QUIBEX_EFFECT_TABLE(QUIBEX_EFFECT_ID)
+#undef QUIBEX_EFFECT_ID
   kEffectCount
 };
+static_assert(kEffectCount == 16, "the catalogue holds sixteen effects, 0 to 15");
 
 typedef int32_t (*EffectDrawFn)(HWND window, HDC dc, SaverState* state);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make bench: the frame and primitive benchmarks of bench/, natively, and
 # the same effect frames under Wine through the Windows build; prints one
-# line per case, last, and rewrites the results table of bench/README.md.
+# line per case, last, and rewrites the results table of bench/results.md
+# (commit it only with a change to the code it measures: bench/README.md).
 #
 #   tools/bench.sh BUILD BUILD_WIN
 #
@@ -44,4 +45,4 @@ echo "Native and Wine, case by case: the effect frames"
   "$build/tools/quibex-render" "$exe" "$out" "$rounds"
 wine=$out/wine.txt
 [ "$exe" = none ] && wine=none
-python3 "$root/bench/report.py" "$wine" "$root/bench/README.md" "$out"/native-*.json
+python3 "$root/bench/report.py" "$wine" "$root/bench/results.md" "$out"/native-*.json

@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for SECONDS seconds, starting from its corpus in
-# fuzz/corpus/<target>/, and exits non-zero when any of them finds a crash,
-# a sanitizer report, a leak, a hang or a failed property.
+# Runs each fuzz target for SECONDS seconds, starting from its seed corpus in
+# fuzz/corpus/<target>/ and what earlier runs grew, and exits non-zero when
+# any of them finds a crash, a sanitizer report, a leak, a hang or a failed
+# property.
 #
 #   tools/fuzz.sh SECONDS [TARGET...]
 #
 # The targets are built with clang in a tree of their own (QUIBEX_FUZZ_BUILD,
 # default build-fuzz), every library instrumented and under AddressSanitizer
 # and UndefinedBehaviorSanitizer. New inputs that reach new code are kept in
-# <tree>/fuzz-work/<target>/; a finding is written to
-# <tree>/fuzz-findings/<target>-*, with the command that replays it. A
-# finding, once fixed, goes into fuzz/corpus/<target>/ and gets a test beside
-# the code it was in.
+# the cache folder QUIBEX_FUZZ_CACHE/<target>/ (default fuzz-cache/ at the
+# top of the checkout, which git ignores and `make clean` leaves), never in
+# the repository; a finding is written to <tree>/fuzz-findings/<target>-*,
+# with the command that replays it. A finding, once fixed, goes into
+# fuzz/corpus/<target>/ under a name that says what it found, and gets a
+# test beside the code it was in (fuzz/corpus/README.md).
 set -u
 seconds=${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}
 shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIBEX_FUZZ_BUILD:-$root/build-fuzz}
 case $build in /*) ;; *) build=$root/$build ;; esac
+cache=${QUIBEX_FUZZ_CACHE:-$root/fuzz-cache}
+case $cache in /*) ;; *) cache=$root/$cache ;; esac
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=()
@@ -38,15 +43,15 @@ export SDL_AUDIODRIVER=dummy QUIBEX_DIALOGS=headless QUIBEX_BACKEND=headless
 
 failed=()
 for target in "${targets[@]}"; do
-  work=$build/fuzz-work/$target
+  grown=$cache/$target
   findings=$build/fuzz-findings
-  mkdir -p "$work" "$findings"
+  mkdir -p "$grown" "$findings" "$build/fuzz-logs"
   echo "fuzz.sh: $target for ${seconds}s"
-  log=$build/fuzz-work/$target.log
+  log=$build/fuzz-logs/$target.log
   # -timeout: an input that takes this long counts as a hang.
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
     -artifact_prefix="$findings/$target-" -print_final_stats=1 \
-    "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1
+    "$grown" "$root/fuzz/corpus/$target" >"$log" 2>&1
   rc=$?
   grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /"
   if [ $rc -ne 0 ]; then

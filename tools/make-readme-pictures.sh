@@ -14,15 +14,20 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$render" --write-desktop "$tmp/desktop.bmp" >/dev/null
 convert "$tmp/desktop.bmp" -filter box -resize 400x300 "$tmp/small.png"
-names=(virus dorodoro tile-break small-hole hot fling-desktop bird-eye raster-man typoon white
-       cragy-vsync snow x-zone black dot system-information)
+# The effects' short names in index order, from the catalogue's table.
+names=($(sed -n 's/^ *ROW(k[A-Za-z]*, *"[^"]*", *"\([a-z_]*\)".*/\1/p' saver/effect_table.h))
+rows=$(grep -c '^ *ROW(' saver/effect_table.h)
+if [ ${#names[@]} -eq 0 ] || [ ${#names[@]} -ne "$rows" ]; then
+  echo "make-readme-pictures.sh: ${#names[@]} short names read from the $rows rows of saver/effect_table.h" >&2
+  exit 1
+fi
 for id in "${!names[@]}"; do
   desktop=$tmp/small.png size=() extra=() frames=90 step=1
-  case $id in
-    9) frames=240 step=3 ;;   # White brightens over many frames
-    13) frames=2 ;;           # Black is black
-    14) frames=270 step=3 ;;
-    15) desktop=$tmp/desktop.bmp size=(--size 640x480) frames=25
+  case ${names[$id]} in
+    white) frames=240 step=3 ;;   # White brightens over many frames
+    black) frames=2 ;;            # Black is black
+    dot) frames=270 step=3 ;;
+    system_information) desktop=$tmp/desktop.bmp size=(--size 640x480) frames=25
         extra=(--snapshot tests/golden/snapshot.txt) ;;
   esac
   rm -rf "$tmp/frames"; mkdir "$tmp/frames"
@@ -34,7 +39,7 @@ for id in "${!names[@]}"; do
     convert "$(printf '%s/frames/frame-%04d.bmp' "$tmp" "$f")" "$png"
     args+=(-d $((60 * step)) -lossy -q 60 "$png")
   done
-  file=$(printf '%s/%02d-%s.webp' "$out" "$id" "${names[$id]}")
+  file=$(printf '%s/%02d-%s.webp' "$out" "$id" "${names[$id]//_/-}")
   img2webp "${args[@]}" -o "$file" >/dev/null 2>&1
   echo "$file"
 done

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "common/picture.h"
 #include "saver/saver.h"
 
 // A picture where every pixel differs from its neighbours.
@@ -81,9 +82,6 @@ struct EffectFixture {
     std::memset(&state->scratch, 0, sizeof state->scratch);
   }
 
-  // A pixel as 0x00RRGGBB (GetPixel drops the top byte on both platforms).
-  static uint32_t Pixel(HDC dc, int x, int y) {
-    COLORREF c = GetPixel(dc, x, y);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  }
+  // A pixel as 0x00RRGGBB.
+  static uint32_t Pixel(HDC dc, int x, int y) { return DcPixel(dc, x, y); }
 };

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "common/check.h"
+#include "common/file_bytes.h"
+#include "common/wine_program.h"
 #include "res/resource.h"
 
 namespace {
@@ -32,17 +34,6 @@ std::string SettingsFile() {
   return std::string(dir) + "\\quibex.ini";
 }
 
-std::string ReadBytes(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "(no file)";
-  std::string bytes;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 void WriteBytes(const std::string& path, const char* bytes) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -51,66 +42,21 @@ void WriteBytes(const std::string& path, const char* bytes) {
   std::fclose(f);
 }
 
-struct Run {
-  PROCESS_INFORMATION process;
-  bool started;
-};
+ProgramRun Start(const char* arguments) { return StartProgram(g_scr, arguments); }
 
-Run Start(const char* arguments) {
-  char line[512];
-  std::snprintf(line, sizeof line, "\"%s\" %s", g_scr, arguments);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  Run run = {};
-  run.started = CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                               &run.process) != 0;
-  return run;
-}
-
-struct Search {
-  DWORD process_id;
-  const wchar_t* caption;
-  HWND found;
-};
-
-BOOL CALLBACK FindByCaption(HWND window, LPARAM param) {
-  Search* s = (Search*)param;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t title[128] = {};
-  GetWindowTextW(window, title, 128);
-  if (pid == s->process_id && IsWindowVisible(window) && std::wcscmp(title, s->caption) == 0) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Waits for a visible window of the process with that caption.
-HWND WaitForDialog(const Run& run, const wchar_t* caption, DWORD ms) {
-  Search s = {run.process.dwProcessId, caption, nullptr};
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-    EnumWindows(FindByCaption, (LPARAM)&s);
-    if (s.found || WaitForSingleObject(run.process.hProcess, 50) == WAIT_OBJECT_0) break;
-  }
-  return s.found;
+// Waits for a visible window of the program with that caption.
+HWND WaitForDialog(const ProgramRun& run, const wchar_t* caption, DWORD ms) {
+  return WaitForWindowOf(run, nullptr, ms, [caption](HWND window) {
+    wchar_t title[128] = {};
+    GetWindowTextW(window, title, 128);
+    return IsWindowVisible(window) && std::wcscmp(title, caption) == 0;
+  });
 }
 
 bool WaitUntilGone(HWND window, DWORD ms) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(50))
     if (!IsWindow(window) || !IsWindowVisible(window)) return true;
   return false;
-}
-
-int WaitForExit(const Run& run, DWORD ms) {
-  DWORD code = 1000;  // still running: never a dialog's value
-  if (WaitForSingleObject(run.process.hProcess, ms) == WAIT_OBJECT_0)
-    GetExitCodeProcess(run.process.hProcess, &code);
-  else
-    TerminateProcess(run.process.hProcess, 1000);
-  CloseHandle(run.process.hProcess);
-  CloseHandle(run.process.hThread);
-  return (int)code;
 }
 
 // The rows are read in UTF-16: the platform passes a list box's texts to
@@ -144,7 +90,7 @@ const char kStartFile[] =
 TEST_CASE("/c: the dialog's controls, Add, Up, Down and Delete, then OK writes the file") {
   std::string path = SettingsFile();
   WriteBytes(path, kStartFile);
-  Run run = Start("/c");
+  ProgramRun run = Start("/c");
   CHECK(run.started);
   HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
   CHECK_MSG(dialog != nullptr, "no dialog 2003");
@@ -218,7 +164,7 @@ TEST_CASE("/c: the dialog's controls, Add, Up, Down and Delete, then OK writes t
       "[OPTION]\r\nSPEED=5\r\nDYNAMIC=7\r\nCHANGE=7\r\nSOUND_STARTUP=C:\\start.wav\r\n"
       "SOUND_CHANGE=NO\r\nSOUND_EXIT=C:\\end.wav\r\n[LIST]\r\n000=0\r\n001=4\r\n002=14\r\n"
       "LISTNUM=2\r\n";
-  std::string bytes = ReadBytes(path);
+  std::string bytes = FileBytes(path, "(no file)");
   CHECK_MSG(bytes == expected, "file [%s]", bytes.c_str());
 }
 
@@ -227,7 +173,7 @@ TEST_CASE("/c, then Escape: the dialog ends with 0 and the file is untouched") {
   WriteBytes(path, kStartFile);
   WIN32_FILE_ATTRIBUTE_DATA before = {}, after = {};
   GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
-  Run run = Start("/c");
+  ProgramRun run = Start("/c");
   HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
   CHECK(dialog != nullptr);
   if (dialog) {
@@ -243,7 +189,7 @@ TEST_CASE("/c, then Escape: the dialog ends with 0 and the file is untouched") {
   }
   CHECK_EQ(WaitForExit(run, 10000), 0);
   GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after);
-  CHECK(ReadBytes(path) == kStartFile);
+  CHECK(FileBytes(path, "(no file)") == kStartFile);
   CHECK(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/check.h"
+#include "common/file_bytes.h"
 #include "render/image.h"
 
 namespace {
@@ -18,13 +19,8 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> ReadAll(const char* path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return bytes;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) bytes.push_back((uint8_t)c);
-  std::fclose(f);
-  return bytes;
+  const std::string bytes = FileBytes(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void WriteAll(const char* path, const std::vector<uint8_t>& bytes) {

@@ -9,22 +9,19 @@
 #include <cwchar>
 
 #include "common/check.h"
+#include "common/wine_program.h"
 
 static const char* g_scr = "quibex.scr";
 
 enum Shows { kNothing, kDialog, kSaver, kPreview };
 
 struct Watch {
-  DWORD process_id;
   HWND found;
   Shows shows;
 };
 
-static BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
-  Watch* watch = (Watch*)param;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != watch->process_id) return TRUE;
+// What a top-level window of the program is.
+static Shows ProgramWindowShows(HWND window) {
   wchar_t title[128] = {};
   char class_name[64] = {};
   GetWindowTextW(window, title, 128);
@@ -36,41 +33,25 @@ static BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
   }
   // The caption's Japanese part comes through the ANSI code page, so only
   // its start is compared here; the dialog's own tests check every text.
-  if (std::strcmp(class_name, "#32770") == 0 && std::wcsncmp(title, L"QUIBEX - ", 9) == 0) {
-    watch->found = window;
-    watch->shows = kDialog;
-    return FALSE;
-  }
+  if (std::strcmp(class_name, "#32770") == 0 && std::wcsncmp(title, L"QUIBEX - ", 9) == 0)
+    return kDialog;
   if (std::strcmp(class_name, "WindowsScreenSaverClass") == 0 &&
-      std::wcscmp(title, L"Screen Saver") == 0) {
-    watch->found = window;
-    watch->shows = kSaver;
-    return FALSE;
-  }
-  return TRUE;
+      std::wcscmp(title, L"Screen Saver") == 0)
+    return kSaver;
+  return kNothing;
 }
 
-static BOOL CALLBACK FindPreviewChild(HWND window, LPARAM param) {
-  Watch* watch = (Watch*)param;
+// What a child of the test's parent window is.
+static Shows ChildWindowShows(HWND window) {
   char class_name[64] = {}, title[64] = {};
   GetClassNameA(window, class_name, 64);
   GetWindowTextA(window, title, 64);
-  if (std::strcmp(class_name, "WindowsScreenSaverClass") == 0 && std::strcmp(title, "Preview") == 0) {
-    watch->found = window;
-    watch->shows = kPreview;
-    return FALSE;
-  }
-  return TRUE;
+  if (std::strcmp(class_name, "WindowsScreenSaverClass") == 0 && std::strcmp(title, "Preview") == 0)
+    return kPreview;
+  return kNothing;
 }
 
-static void PumpFor(DWORD ms) {
-  DWORD end = GetTickCount() + ms;
-  while ((LONG)(end - GetTickCount()) > 0) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
+static void PumpFor(DWORD ms) { PumpMessagesFor(ms); }
 
 static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_HELP || message == WM_CONTEXTMENU)
@@ -90,53 +71,18 @@ static HWND MakeParentWindow() {
   return w;
 }
 
-struct Run {
-  PROCESS_INFORMATION process;
-  bool started;
-};
+static ProgramRun Start(const char* arguments) { return StartProgram(g_scr, arguments); }
 
-static Run Start(const char* arguments) {
-  char line[512];
-  std::snprintf(line, sizeof line, "\"%s\" %s", g_scr, arguments);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  Run run = {};
-  run.started = CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                               &run.process) != 0;
-  return run;
-}
-
-// Waits until the process shows one of its windows or ends.
-static Watch WaitForWindow(const Run& run, HWND parent, DWORD ms) {
-  Watch watch = {run.process.dwProcessId, nullptr, kNothing};
-  DWORD end = GetTickCount() + ms;
-  while ((LONG)(end - GetTickCount()) > 0) {
-    if (parent)
-      EnumChildWindows(parent, FindPreviewChild, (LPARAM)&watch);
-    else
-      EnumWindows(FindProcessWindow, (LPARAM)&watch);
-    if (watch.found) break;
-    if (WaitForSingleObject(run.process.hProcess, 0) == WAIT_OBJECT_0) break;
-    PumpFor(50);
-  }
+// Waits until the program shows one of its windows (a child of `parent`,
+// when one is given) or ends.
+static Watch WaitForWindow(const ProgramRun& run, HWND parent, DWORD ms) {
+  Watch watch = {nullptr, kNothing};
+  watch.found = WaitForWindowOf(run, parent, ms, [&](HWND window) {
+    watch.shows = parent ? ChildWindowShows(window) : ProgramWindowShows(window);
+    return watch.shows != kNothing;
+  });
+  if (!watch.found) watch.shows = kNothing;
   return watch;
-}
-
-static int WaitForExit(const Run& run, DWORD ms) {
-  DWORD end = GetTickCount() + ms;
-  while (WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0) {
-    if ((LONG)(end - GetTickCount()) <= 0) {
-      TerminateProcess(run.process.hProcess, 99);
-      WaitForSingleObject(run.process.hProcess, 5000);
-      return 1000;  // still running: never a valid mode value
-    }
-    PumpFor(50);
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(run.process.hProcess, &code);
-  CloseHandle(run.process.hProcess);
-  CloseHandle(run.process.hThread);
-  return (int)code;
 }
 
 TEST_CASE("arguments that show nothing end with -1") {
@@ -145,7 +91,7 @@ TEST_CASE("arguments that show nothing end with -1") {
   std::snprintf(bad_window, sizeof bad_window, "/p %u", (unsigned)(UINT_PTR)parent + 1000000u);
   const char* cases[] = {"/p:1234", "/p", "/p 0", "/x", "/1", "/\ts", bad_window, "/a 0"};
   for (const char* arguments : cases) {
-    Run run = Start(arguments);
+    ProgramRun run = Start(arguments);
     CHECK(run.started);
     Watch watch = WaitForWindow(run, nullptr, 3000);
     CHECK_MSG(watch.shows == kNothing, "[%s] showed a window", arguments);
@@ -161,7 +107,7 @@ TEST_CASE("no arguments and c open the configuration dialog; Cancel ends with 0"
   for (const Row& row : rows) {
     SetForegroundWindow(foreground);
     PumpFor(100);
-    Run run = Start(row.arguments);
+    ProgramRun run = Start(row.arguments);
     Watch watch = WaitForWindow(run, nullptr, 15000);
     CHECK_MSG(watch.shows == kDialog, "[%s] showed no configuration dialog", row.arguments);
     if (watch.shows == kDialog) {
@@ -178,7 +124,7 @@ TEST_CASE("no arguments and c open the configuration dialog; Cancel ends with 0"
 TEST_CASE("s in every spelling starts the full-screen saver; a key ends it with 0") {
   const char* cases[] = {"-S", "s", "/ /s", "/S"};
   for (const char* arguments : cases) {
-    Run run = Start(arguments);
+    ProgramRun run = Start(arguments);
     Watch watch = WaitForWindow(run, nullptr, 15000);
     CHECK_MSG(watch.shows == kSaver, "[%s] showed no saver window", arguments);
     if (watch.shows == kSaver) {
@@ -190,10 +136,10 @@ TEST_CASE("s in every spelling starts the full-screen saver; a key ends it with 
 }
 
 TEST_CASE("a second full-screen start brings the first to the front and ends with 0") {
-  Run first = Start("/s");
+  ProgramRun first = Start("/s");
   Watch watch = WaitForWindow(first, nullptr, 15000);
   CHECK(watch.shows == kSaver);
-  Run second = Start("/s");
+  ProgramRun second = Start("/s");
   CHECK_EQ(WaitForExit(second, 10000), 0);
   CHECK(IsWindow(watch.found));
   if (watch.found) PostMessageA(watch.found, WM_KEYDOWN, 'A', 0);
@@ -204,7 +150,7 @@ TEST_CASE("the preview child ignores input, passes help to its parent and dies w
   HWND parent = MakeParentWindow();
   char arguments[64];
   std::snprintf(arguments, sizeof arguments, "/p %u", (unsigned)(UINT_PTR)parent);
-  Run run = Start(arguments);
+  ProgramRun run = Start(arguments);
   Watch watch = WaitForWindow(run, parent, 15000);
   CHECK(watch.shows == kPreview);
   if (watch.shows == kPreview) {

@@ -9,17 +9,11 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "common/file_bytes.h"
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+namespace {
 
 struct Folder {
   std::string path;
@@ -64,7 +58,7 @@ TEST(ProfileFiles, ALinkedSettingsFileStaysALink) {
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Contents(target), "[OPTION]\r\nSPEED=2\r\n");
+  EXPECT_EQ(FileBytes(target), "[OPTION]\r\nSPEED=2\r\n");
 }
 
 TEST(ProfileFiles, AFifoOrAFolderUnderTheNameIsNoSettingsFile) {

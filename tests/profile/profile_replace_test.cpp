@@ -12,18 +12,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "common/file_bytes.h"
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+namespace {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
@@ -65,7 +59,7 @@ TEST(ProfileReplace, KilledWritersAndReadersSeeWholeVersions) {
   ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "BIG", old_value.c_str(), path.c_str()));
   ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "LAST", "1", path.c_str()));
   const std::string old_file = Version(old_value), new_file = Version(new_value);
-  ASSERT_EQ(Contents(path), old_file);
+  ASSERT_EQ(FileBytes(path), old_file);
 
   std::mt19937 random(20240615);
   std::uniform_int_distribution<int> pause_us(0, 4000);
@@ -89,7 +83,7 @@ TEST(ProfileReplace, KilledWritersAndReadersSeeWholeVersions) {
     usleep((useconds_t)pause_us(random));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    std::string file = Contents(path);
+    std::string file = FileBytes(path);
     if (file != old_file && file != new_file) {
       ++torn_files;
       ADD_FAILURE() << "round " << round << ": a file of " << file.size() << " bytes, neither version";

@@ -7,6 +7,7 @@
 
 #include "common/check.h"
 #include "common/effect_fixture.h"
+#include "common/picture.h"
 #include "saver/saver.h"
 
 namespace {
@@ -19,28 +20,18 @@ void SetPlaylist(const std::vector<int>& ids) {
   g_playlist.entries[g_playlist.count] = -1;
 }
 
-// The first pixel where two surfaces differ, reported with both values.
+// Both report the first pixel that differs, with both values.
 bool SameWindow(const char* what, HDC got, HDC want) {
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      uint32_t a = EffectFixture::Pixel(got, x, y), b = EffectFixture::Pixel(want, x, y);
-      if (a != b) {
-        CHECK_MSG(false, "%s: pixel (%d, %d) is 0x%06X, want 0x%06X", what, x, y, a, b);
-        return false;
-      }
-    }
-  return true;
+  const std::string where =
+      SurfaceDifference(got, kWidth, kHeight, [want](int x, int y) { return DcPixel(want, x, y); });
+  CHECK_MSG(where.empty(), "%s: %s", what, where.c_str());
+  return where.empty();
 }
 
 bool UnchangedDesktop(const char* what, HDC dc) {
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (EffectFixture::Pixel(dc, x, y) != PatternPixel(x, y)) {
-        CHECK_MSG(false, "%s: pixel (%d, %d) is 0x%06X, the desktop's 0x%06X", what, x, y,
-                  EffectFixture::Pixel(dc, x, y), PatternPixel(x, y));
-        return false;
-      }
-  return true;
+  const std::string where = SurfaceDifference(dc, kWidth, kHeight, PatternPixel);
+  CHECK_MSG(where.empty(), "%s: %s, not the desktop", what, where.c_str());
+  return where.empty();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/picture.h"
 #include "config/settings.h"
 #include "saver/saver.h"
 
@@ -157,19 +158,9 @@ class Lifecycle : public ::testing::Test {
     std::vector<DWORD> desktop((size_t)kWidth * kHeight);
     WinapiDrawSampleDesktop(desktop.data(), kWidth, kHeight, kWidth);
     HDC dc = GetDC(window);
-    std::string where;
-    for (int y = 0; y < kHeight && where.empty(); ++y)
-      for (int x = 0; x < kWidth && where.empty(); ++x) {
-        COLORREF c = GetPixel(dc, x, y);
-        DWORD got = (DWORD)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
-        DWORD want = desktop[(size_t)y * kWidth + x] & 0xFFFFFF;
-        if (got != want) {
-          char text[96];
-          std::snprintf(text, sizeof text, "(%d, %d) is 0x%06X, the desktop's 0x%06X", x, y,
-                        (unsigned)got, (unsigned)want);
-          where = text;
-        }
-      }
+    std::string where = SurfaceDifference(dc, kWidth, kHeight, [&](int x, int y) {
+      return desktop[(size_t)y * kWidth + x] & 0xFFFFFF;
+    });
     ReleaseDC(window, dc);
     return where;
   }
@@ -332,22 +323,11 @@ TEST_F(Lifecycle, CaptureHoldsTheDesktopAndInPreviewTheShrunkScreen) {
     };
     for (Surface s : {Surface{"snapshot_dc", state->snapshot_dc, preview == 1},
                       Surface{"work_dc", state->work_dc, false}}) {
-      std::string where;
-      for (int y = 0; y < height && where.empty(); ++y)
-        for (int x = 0; x < width && where.empty(); ++x) {
-          bool corner = s.has_corner && x < 160 && y < 120;
-          COLORREF got = GetPixel(s.dc, x, y);
-          COLORREF want = corner ? GetPixel(shrunk, x, y)
-                                 : RGB(desktop[(size_t)y * width + x] >> 16,
-                                       desktop[(size_t)y * width + x] >> 8,
-                                       desktop[(size_t)y * width + x]);
-          if (got != want) {
-            char text[96];
-            std::snprintf(text, sizeof text, "(%d, %d) is 0x%06X, want 0x%06X%s", x, y,
-                          (unsigned)got, (unsigned)want, corner ? " (shrunk screen)" : "");
-            where = text;
-          }
-        }
+      // The shrunk screen in the corner, the desktop elsewhere.
+      std::string where = SurfaceDifference(s.dc, width, height, [&](int x, int y) {
+        return s.has_corner && x < 160 && y < 120 ? DcPixel(shrunk, x, y)
+                                                  : desktop[(size_t)y * width + x] & 0xFFFFFF;
+      });
       EXPECT_EQ(where, "") << s.name;
     }
     DeleteDC(shrunk);

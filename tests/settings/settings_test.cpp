@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/check.h"
+#include "common/file_bytes.h"
 #include "config/settings.h"
 #include "saver/saver.h"
 
@@ -40,14 +41,7 @@ static void WriteFile(const std::string& path, const char* text) {
 
 static std::string ReadFile(const std::string& path) {
   ForgetCachedFile(path);
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "(no file)";
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
+  return FileBytes(path, "(no file)");
 }
 
 // A LIST section with keys 000..keys-1 (key i holds i % 16) and LISTNUM.

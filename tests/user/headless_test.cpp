@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "common/picture.h"
 #include "user/native_fixture.h"
 
 namespace {
@@ -55,17 +56,16 @@ bool PaintAll(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
 void ExpectCaptureIsScreen(int x0, int y0, const char* what) {
   WinapiPixels screen;
   ASSERT_TRUE(WinapiScreenSurface(&screen));
-  int wrong = 0;
-  for (int y = 0; y < g_capture.height; ++y)
-    for (int x = 0; x < g_capture.width; ++x) {
-      int sx = x0 + x, sy = y0 + y;
-      bool on = sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height;
-      uint32_t want = on ? ScreenPixel(sx, sy) : 0;
-      uint32_t got = g_capture.pixels[y * g_capture.width + x];
-      if (got != want && wrong++ < 3)
-        ADD_FAILURE() << what << ": (" << x << ", " << y << ") is " << std::hex << got
-                      << ", the screen has " << want;
-    }
+  // Off the screen the capture is black.
+  const std::string where = FirstDifference(
+      g_capture.width, g_capture.height,
+      [](int x, int y) { return g_capture.pixels[y * g_capture.width + x]; },
+      [&](int x, int y) {
+        int sx = x0 + x, sy = y0 + y;
+        bool on = sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height;
+        return on ? ScreenPixel(sx, sy) : 0u;
+      });
+  EXPECT_EQ(where, "") << what << ", against the screen";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Painting as the platform does it: the erase that BeginPaint sends, the
 // paint DC's clip, a class's own DC, and what a new window's surface holds.
 // The same cases pass on Windows (under Wine) and on winapi/.
+#include "common/picture.h"
 #include "user/recorder.h"
 
 namespace {
@@ -92,15 +93,10 @@ TEST_CASE("BeginPaint erases only when asked, and its DC reaches only the update
     HDC dc = GetDC(w);
     cap.From(dc, 0, 0);
     ReleaseDC(w, dc);
-    int wrong = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 30; ++x) {
-        bool inside = x >= 4 && x < 12 && y >= 5 && y < 9;
-        uint32_t want = inside ? 0xFF0000 : 0x00C800;
-        if (cap.At(x, y) != want && wrong++ < 3)
-          CHECK_MSG(false, "%s: (%d, %d) is 0x%06X, expected 0x%06X", row.what, x, y,
-                    (unsigned)cap.At(x, y), (unsigned)want);
-      }
+    const std::string where = FirstDifference(
+        30, 20, [&](int x, int y) { return cap.At(x, y); },
+        [](int x, int y) { return x >= 4 && x < 12 && y >= 5 && y < 9 ? 0xFF0000u : 0x00C800u; });
+    CHECK_MSG(where.empty(), "%s: %s", row.what, where.c_str());
     CurrentHandler() = nullptr;
     DestroyWindow(w);
   }
