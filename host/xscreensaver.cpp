@@ -89,10 +89,10 @@ bool CoversScreen(uintptr_t number) {
   HWND window = (HWND)number;
   RECT client;
   if (!IsWindow(window) || !GetClientRect(window, &client)) return false;
-  CoverQuestion question = {client.right, client.bottom, false};
   if (client.right >= GetSystemMetrics(SM_CXSCREEN) &&
       client.bottom >= GetSystemMetrics(SM_CYSCREEN))
     return true;
+  CoverQuestion question = {client.right, client.bottom, false};
   EnumDisplayMonitors(nullptr, nullptr, CoversMonitor, (LPARAM)&question);
   return question.covers;
 }

@@ -11,8 +11,9 @@
 // that covers the screen or one of its monitors (the saver as it runs full
 // screen inside the daemon's window; the daemon makes one per monitor, and
 // the copy on the monitor at the origin plays the sounds), "/p NUMBER" for
-// a window smaller than every monitor (the miniature preview). The daemon owns input and locking, and ends the
-// program with SIGTERM, which the display backend turns into WM_CLOSE.
+// a window smaller than every monitor (the miniature preview). The daemon
+// owns input and locking, and ends the program with SIGTERM, which the
+// display backend turns into WM_CLOSE.
 // The options live in the settings file alone; no other argument is read.
 #pragma once
 #include <cstdint>

@@ -42,8 +42,9 @@ wait_for() {
 # settings FOLDER SPEED EFFECT: quibex/quibex.ini in FOLDER, one effect.
 settings() {
   mkdir -p "$1/quibex"
-  printf '[OPTION]\r\nSPEED=%s\r\nDYNAMIC=3\r\nCHANGE=15\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=1\r\n000=%s\r\n' \
-    "$2" "$3" >"$1/quibex/quibex.ini"
+  printf '[OPTION]\r\nSPEED=%s\r\nDYNAMIC=3\r\nCHANGE=15\r\n' "$2" >"$1/quibex/quibex.ini"
+  printf 'SOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n' >>"$1/quibex/quibex.ini"
+  printf '[LIST]\r\nLISTNUM=1\r\n000=%s\r\n' "$3" >>"$1/quibex/quibex.ini"
 }
 
 # The largest channel value of the screen's pixels in x, y, w, h: 0 when
@@ -59,7 +60,10 @@ settings "$work/config" 7 10
 export XDG_CONFIG_HOME=$work/config QUIBEX_BACKEND=x11 SDL_AUDIODRIVER=dummy
 "$program" /s &
 first=$!
-saver_window() { window=$(xdotool search --name '^Screen Saver$' 2>/dev/null | head -1); [ -n "$window" ]; }
+saver_window() {
+  window=$(xdotool search --name '^Screen Saver$' 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
 if wait_for 100 saver_window; then
   geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}')

@@ -16,9 +16,9 @@
 //   starts as) is the root window's contents, read while no window of ours
 //   is shown; if a foreign window we are placed in carries a daemon's
 //   screenshot, that picture instead, at that window's place (a daemon
-//   with a window per monitor leaves each the picture of its monitor). A display that gives nothing (an
-//   error, or all black: a compositor or a rootless server hiding its
-//   windows) gives the sample desktop.
+//   with a window per monitor leaves each the picture of its monitor). A
+//   display that gives nothing (an error, or all black: a compositor or a
+//   rootless server hiding its windows) gives the sample desktop.
 // - The monitors are RandR's, else Xinerama's, else the screen
 //   (x11_monitors.cpp). The virtual screen is the X screen.
 // - Our windows carry their text, the class "quibex" and the process id
