@@ -24,7 +24,8 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   mingw-w64 wine wine32 wine64 xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick \
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-ipafont-gothic \
   libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev \
-  libx11-dev libxext-dev libxfixes-dev clang lld libclang-rt-14-dev webp \
+  libx11-dev libxext-dev libxfixes-dev libxinerama-dev libxrandr-dev \
+  clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   dpkg-dev file
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan run run-wine bench fuzz clean

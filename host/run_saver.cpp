@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "saver/snapshot.h"
 
 static const char kSaverClass[] = "WindowsScreenSaverClass";
 static const char kFullScreenTitle[] = "Screen Saver";
@@ -66,7 +67,7 @@ int RunSaver(HWND parent) {
   window_class.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
   window_class.lpszClassName = kSaverClass;
 
-  int width, height;
+  int x = 0, y = 0, width, height;
   DWORD style, ex_style = 0;
   const char* title;
   if (parent) {
@@ -83,8 +84,13 @@ int RunSaver(HWND parent) {
       SetForegroundWindow(running);
       return 0;
     }
-    width = GetSystemMetrics(SM_CXSCREEN);
-    height = GetSystemMetrics(SM_CYSCREEN);
+    // Every monitor: the virtual screen, which may start left of or above
+    // the primary screen's origin.
+    RECT screen = SaverScreenRect();
+    x = screen.left;
+    y = screen.top;
+    width = screen.right - screen.left;
+    height = screen.bottom - screen.top;
     style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     ex_style = WS_EX_TOPMOST;
     title = kFullScreenTitle;
@@ -94,7 +100,7 @@ int RunSaver(HWND parent) {
   // A start that cannot make its window fails like a bad argument.
   int result = -1;
   if (RegisterClassA(&window_class)) {
-    g_host.saver_window = CreateWindowExA(ex_style, kSaverClass, title, style, 0, 0, width, height,
+    g_host.saver_window = CreateWindowExA(ex_style, kSaverClass, title, style, x, y, width, height,
                                           parent, nullptr, g_host.instance, nullptr);
   }
   if (g_host.saver_window) {

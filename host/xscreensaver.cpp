@@ -70,13 +70,31 @@ uintptr_t RootWindow() {
   return (uintptr_t)WinapiX11RootWindow();
 }
 
+struct CoverQuestion {
+  LONG width, height;
+  bool covers;
+};
+
+BOOL CALLBACK CoversMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+  CoverQuestion* question = (CoverQuestion*)data;
+  if (question->width >= rect->right - rect->left && question->height >= rect->bottom - rect->top)
+    question->covers = true;
+  return !question->covers;
+}
+
+// The daemon makes a window per monitor, each the size of its monitor; the
+// settings' preview pane is smaller than any monitor.
 bool CoversScreen(uintptr_t number) {
   ChooseDisplayBackend();
   HWND window = (HWND)number;
   RECT client;
-  return IsWindow(window) && GetClientRect(window, &client) &&
-         client.right >= GetSystemMetrics(SM_CXSCREEN) &&
-         client.bottom >= GetSystemMetrics(SM_CYSCREEN);
+  if (!IsWindow(window) || !GetClientRect(window, &client)) return false;
+  if (client.right >= GetSystemMetrics(SM_CXSCREEN) &&
+      client.bottom >= GetSystemMetrics(SM_CYSCREEN))
+    return true;
+  CoverQuestion question = {client.right, client.bottom, false};
+  EnumDisplayMonitors(nullptr, nullptr, CoversMonitor, (LPARAM)&question);
+  return question.covers;
 }
 
 }  // namespace

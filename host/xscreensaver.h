@@ -8,10 +8,12 @@
 //   no arguments   with XSCREENSAVER_WINDOW set, as -root
 //
 // Each becomes the host's child-of-window mode: "-p NUMBER" for a window
-// that covers the screen (the saver as it runs full screen, with its
-// sounds, inside the daemon's window), "/p NUMBER" for a smaller one (the
-// miniature preview). The daemon owns input and locking, and ends the
-// program with SIGTERM, which the display backend turns into WM_CLOSE.
+// that covers the screen or one of its monitors (the saver as it runs full
+// screen inside the daemon's window; the daemon makes one per monitor, and
+// the copy on the monitor at the origin plays the sounds), "/p NUMBER" for
+// a window smaller than every monitor (the miniature preview). The daemon
+// owns input and locking, and ends the program with SIGTERM, which the
+// display backend turns into WM_CLOSE.
 // The program's own options (options.h) are taken off the command line
 // before these are read; no other argument is read.
 #pragma once

@@ -44,6 +44,7 @@ struct SaverState {
   // The pictures selected into snapshot_dc and work_dc, released with them.
   HBITMAP snapshot_bitmap;
   HBITMAP work_bitmap;
+  int32_t plays_sounds;  // this window's saver plays the three sounds
 };
 
 // ---- the window

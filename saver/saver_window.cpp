@@ -19,6 +19,60 @@ static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture
   return dc;
 }
 
+// The preview's picture of the desktop: 160 x 120, the platform's preview
+// size. Natively a preview window larger than that (XScreenSaver's settings
+// pane) is filled instead.
+static SIZE MiniatureSize(HWND window) {
+  SIZE size = {160, 120};
+#ifndef _WIN32
+  RECT client;
+  if (GetClientRect(window, &client) && (client.right > 160 || client.bottom > 120))
+    size = SIZE{client.right, client.bottom};
+#else
+  (void)window;
+#endif
+  return size;
+}
+
+// The sounds belong to one run of the saver, not to each of its windows. A
+// daemon that runs a copy per monitor, each in a window over its monitor,
+// has them played by the copy on the monitor at the screen's origin, or on
+// the first monitor when none is there. The Windows build's full-screen
+// window covers every monitor, and it calls no monitor function, which the
+// Windows 95 family lacks.
+#ifndef _WIN32
+struct SoundMonitor {
+  int seen;
+  POINT at;  // the top left of the monitor that sounds
+};
+
+static BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+  SoundMonitor* sound = (SoundMonitor*)data;
+  if (!sound->seen) sound->at = POINT{rect->left, rect->top};
+  sound->seen = 1;
+  if (rect->left <= 0 && rect->top <= 0 && rect->right > 0 && rect->bottom > 0) {
+    sound->at = POINT{0, 0};
+    return FALSE;
+  }
+  return TRUE;
+}
+#endif
+
+static int PlaysSounds(HWND window, const SaverState* state) {
+  if (state->preview == 1) return 0;
+#ifndef _WIN32
+  RECT area;
+  if (!GetParent(window) || !GetWindowRect(window, &area)) return 1;
+  SoundMonitor sound = {0, {0, 0}};
+  EnumDisplayMonitors(nullptr, nullptr, NoteMonitor, (LPARAM)&sound);
+  return sound.at.x >= area.left && sound.at.x < area.right && sound.at.y >= area.top &&
+         sound.at.y < area.bottom;
+#else
+  (void)window;
+  return 1;
+#endif
+}
+
 int CreateSaverState(HWND window) {
   SaverState* state = (SaverState*)LocalAlloc(LPTR, sizeof(SaverState));
   if (!state) return 0;
@@ -27,9 +81,14 @@ int CreateSaverState(HWND window) {
   GetLocalTime(&state->start_time);
   SeedRandom(state->start_time.wMilliseconds);
 
-  state->snapshot.screen_width = GetSystemMetrics(SM_CXSCREEN);
-  state->snapshot.screen_height = GetSystemMetrics(SM_CYSCREEN);
   CollectSystemSnapshot(window);
+  // The full saver in another program's window (a daemon's, one for each
+  // monitor) draws over that window alone.
+  RECT client;
+  if (state->preview != 1 && GetParent(window) && GetClientRect(window, &client)) {
+    state->snapshot.screen_width = client.right;
+    state->snapshot.screen_height = client.bottom;
+  }
   LoadSettings(&state->settings);
   ApplyRunSettings(&state->settings);
   // The effects scale their sizes, counts and divisors for a dynamic of 0
@@ -44,8 +103,11 @@ int CreateSaverState(HWND window) {
   HDC window_dc = GetDC(window);
   state->snapshot_dc = CaptureSurface(window_dc, width, height, &state->snapshot_bitmap);
   if (state->snapshot_bitmap && state->preview == 1) {
+    SIZE miniature = MiniatureSize(window);
+    RECT from = SaverScreenRect();
     HDC screen = GetDC(nullptr);
-    StretchBlt(state->snapshot_dc, 0, 0, 160, 120, screen, 0, 0, width, height, SRCCOPY);
+    StretchBlt(state->snapshot_dc, 0, 0, miniature.cx, miniature.cy, screen, from.left, from.top,
+               width, height, SRCCOPY);
     ReleaseDC(nullptr, screen);
   }
   state->work_dc = CaptureSurface(window_dc, width, height, &state->work_bitmap);
@@ -64,7 +126,8 @@ int CreateSaverState(HWND window) {
   LoadPlaylist(&g_playlist);
   ApplyRunPlaylist(&g_playlist);
   state->playlist_pos = 0;
-  if (state->preview != 1) PlaySoundFile(settings->sound_startup, 0);
+  state->plays_sounds = PlaysSounds(window, state);
+  if (state->plays_sounds) PlaySoundFile(settings->sound_startup, 0);
   return 1;
 }
 
@@ -76,7 +139,7 @@ static void ReleaseSurface(HDC dc, HBITMAP picture) {
 
 static void DestroySaverState(HWND window, SaverState* state) {
   // The exit sound plays to its end while the pictures still exist.
-  if (state->preview != 1) PlaySoundFile(state->settings.sound_exit, 1);
+  if (state->plays_sounds) PlaySoundFile(state->settings.sound_exit, 1);
   ReleaseSurface(state->snapshot_dc, state->snapshot_bitmap);
   ReleaseSurface(state->work_dc, state->work_bitmap);
   if (state->frame_timer_id != 0) KillTimer(window, kFrameTimerId);

@@ -33,6 +33,14 @@ void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]) {
   }
 }
 
+RECT SaverScreenRect() {
+  int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0)
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{x, y, x + width, y + height};
+}
+
 int FillSystemSnapshot(HWND window, SystemSnapshot* out) {
   DWORD size = sizeof out->user_name;
   GetUserNameA(out->user_name, &size);
@@ -50,8 +58,9 @@ int FillSystemSnapshot(HWND window, SystemSnapshot* out) {
     ReleaseDC(window, dc);
   }
 
-  out->screen_width = GetSystemMetrics(SM_CXSCREEN);
-  out->screen_height = GetSystemMetrics(SM_CYSCREEN);
+  const RECT screen = SaverScreenRect();
+  out->screen_width = screen.right - screen.left;
+  out->screen_height = screen.bottom - screen.top;
 
   WalkDrives(kPlatformDriveQueries, out->drives);
 

@@ -39,6 +39,13 @@ static_assert(sizeof(OSVERSIONINFOA) == 148, "GetVersionExA is told the record i
 static_assert(sizeof(MEMORYSTATUS) == 32, "GlobalMemoryStatus is told the record is 32 bytes");
 static_assert(sizeof(SYSTEM_POWER_STATUS) == 12, "four bytes and two 32-bit times");
 
+// The full-screen saver's rectangle in screen coordinates: the virtual
+// screen, which holds every monitor and may start left of or above the
+// primary one; the primary screen where the platform answers 0 for the
+// virtual screen (the Windows 95 family before multiple monitors). Its
+// size is the snapshot's screen size.
+RECT SaverScreenRect();
+
 // Fills the SystemSnapshot of the window's SaverState. Returns 1.
 int CollectSystemSnapshot(HWND window);
 

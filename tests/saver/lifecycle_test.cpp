@@ -291,17 +291,29 @@ TEST_F(Lifecycle, MissingEntryDrawsNothingWritesNoNameAndCountsFrames) {
   EXPECT_EQ(DifferenceFromDesktop(g_window), "");
 }
 
+// The preview's corner is the whole screen shrunk to 160 x 120, or natively
+// to the preview window's size when that is larger. Pixels are compared
+// inside the window, where the desktop under it is known.
 TEST_F(Lifecycle, CaptureHoldsTheDesktopAndInPreviewTheShrunkScreen) {
-  // A screen larger than the 160 x 120 corner, so that the shrink reduces.
-  const int width = 200, height = 150;
-  for (int preview = 0; preview <= 1; ++preview) {
-    SCOPED_TRACE(preview ? "preview" : "full screen");
+  struct Case {
+    const char* name;
+    int screen_width, screen_height, width, height;
+    bool preview;
+    int corner_width, corner_height;
+  } cases[] = {
+      {"full screen", 200, 150, 200, 150, false, 0, 0},
+      {"preview larger than 160 x 120", 400, 300, 200, 150, true, 200, 150},
+      {"preview smaller than 160 x 120", 200, 150, 100, 80, true, 160, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SetUp();
+    const int width = c.screen_width, height = c.screen_height;
     ASSERT_TRUE(WinapiSetScreenSize(width, height));
-    WinapiSetCommandLine(preview ? "quibex.scr /p 1234" : "quibex.scr /s");
+    WinapiSetCommandLine(c.preview ? "quibex.scr /p 1234" : "quibex.scr /s");
     Settings(0, 15, {"Black"});
     HWND window = CreateWindowExA(0, "LifecycleSaver", "Screen Saver", WS_POPUP | WS_VISIBLE, 0,
-                                  0, width, height, nullptr, nullptr, nullptr, nullptr);
+                                  0, c.width, c.height, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     SaverState* state = SaverStateOf(window);
     ASSERT_NE(state, nullptr);
@@ -311,9 +323,10 @@ TEST_F(Lifecycle, CaptureHoldsTheDesktopAndInPreviewTheShrunkScreen) {
     // same default-mode StretchBlt, on a surface of the screen's own kind.
     HDC screen = GetDC(nullptr);
     HDC shrunk = CreateCompatibleDC(screen);
-    HBITMAP shrunk_bitmap = CreateCompatibleBitmap(screen, 160, 120);
+    HBITMAP shrunk_bitmap = CreateCompatibleBitmap(screen, c.corner_width, c.corner_height);
     SelectObject(shrunk, shrunk_bitmap);
-    StretchBlt(shrunk, 0, 0, 160, 120, screen, 0, 0, width, height, SRCCOPY);
+    StretchBlt(shrunk, 0, 0, c.corner_width, c.corner_height, screen, 0, 0, width, height,
+               SRCCOPY);
     std::vector<DWORD> desktop((size_t)width * height);
     WinapiDrawSampleDesktop(desktop.data(), width, height, width);
     struct Surface {
@@ -321,12 +334,13 @@ TEST_F(Lifecycle, CaptureHoldsTheDesktopAndInPreviewTheShrunkScreen) {
       HDC dc;
       bool has_corner;
     };
-    for (Surface s : {Surface{"snapshot_dc", state->snapshot_dc, preview == 1},
+    for (Surface s : {Surface{"snapshot_dc", state->snapshot_dc, c.preview},
                       Surface{"work_dc", state->work_dc, false}}) {
       // The shrunk screen in the corner, the desktop elsewhere.
-      std::string where = SurfaceDifference(s.dc, width, height, [&](int x, int y) {
-        return s.has_corner && x < 160 && y < 120 ? DcPixel(shrunk, x, y)
-                                                  : desktop[(size_t)y * width + x] & 0xFFFFFF;
+      std::string where = SurfaceDifference(s.dc, c.width, c.height, [&](int x, int y) {
+        return s.has_corner && x < c.corner_width && y < c.corner_height
+                   ? DcPixel(shrunk, x, y)
+                   : desktop[(size_t)y * width + x] & 0xFFFFFF;
       });
       EXPECT_EQ(where, "") << s.name;
     }

@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The daemon blanks the screen before the saver starts; the desktop is in
-// the screenshot it left on its window. Below the miniature's shrunk screen
-// (160 x 120) and its name, the frame shows that desktop.
+// the screenshot it left on its window, and the frame shows that desktop.
 TEST_F(ForeignWindowTest, TakesTheDesktopFromTheDaemonsScreenshot) {
   constexpr uint32_t kShot = 0x00C000;
   Window host = server().MakeWindow(kX, kY, kW, kH, kHost);
@@ -126,6 +125,35 @@ TEST_F(ForeignWindowTest, TakesTheDesktopFromTheDaemonsScreenshot) {
   }
   EXPECT_TRUE(seen) << "the frame at (" << kX + 300 << ", " << kY + 200
                     << ") never showed the screenshot's colour";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  server().Destroy(host);
+}
+
+// XScreenSaver's settings pane is larger than the platform's preview: the
+// whole screen, shrunk to the pane's size, fills it under the effect's
+// name. The screen holds the pane itself, at a third of its place.
+TEST_F(ForeignWindowTest, PreviewLargerThanTheMiniatureIsFilledByTheScreen) {
+  Window host = server().MakeWindow(kX, kY, 320, 240, kHost);
+  SaverSettingsFile settings;
+  settings.speed = 0;
+  settings.playlist = {0};  // Virus: the first frame shows the captured desktop
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(settings, {}, {{"XSCREENSAVER_WINDOW", Hex(host)}}));
+  unsigned long desktop = server().PixelOf(kDesktop), pane = server().PixelOf(kHost);
+  unsigned long white = server().PixelOf(0xFFFFFF);
+  bool filled = false, named = false;
+  for (int waited = 0; waited < kLimitMs && !(filled && named) && saver.Running(); waited += 10) {
+    // (300, 220) shows the screen's (960, 704), (150, 100) its (480, 320).
+    filled = server().Pixel(kX + 300, kY + 220) == desktop &&
+             server().Pixel(kX + 150, kY + 100) == pane;
+    named = false;
+    for (int x = 0; x < 40 && !named; ++x)
+      for (int y = 0; y < 14 && !named; ++y) named = server().Pixel(kX + x, kY + y) == white;
+    SleepMs(10);
+  }
+  EXPECT_TRUE(filled) << "the shrunk screen does not fill the 320 x 240 pane";
+  EXPECT_TRUE(named) << "no effect's name at the pane's top left";
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
   server().Destroy(host);

@@ -165,6 +165,22 @@
 #define SM_CYCURSOR 14
 #define SM_MOUSEPRESENT 19
 #define SM_CMOUSEBUTTONS 43
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
+
+// Monitors.
+DECLARE_HANDLE(HMONITOR);
+#define MONITORINFOF_PRIMARY 0x00000001
+typedef struct tagMONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 
 // System parameters.
 #define SPI_SETSCREENSAVERRUNNING 97
@@ -297,6 +313,10 @@ int WINAPI ShowCursor(BOOL show);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 int WINAPI GetSystemMetrics(int index);
+// Every monitor in screen coordinates, the primary first; a device context
+// or a clipping rectangle is not taken (both must be null).
+BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT uparam, LPVOID pvparam, UINT winini);
 
 // Dialogs.

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "surface.h"
 
@@ -22,6 +23,8 @@ struct NativeWindowParams {
   NativeWindow* parent;   // the parent's native window, for a child of ours
   uintptr_t foreign;      // nonzero: a child placed inside this foreign window
   bool topmost;           // WS_EX_TOPMOST
+  const char* title;      // the window's text, as the program gave it (ANSI)
+  const char* class_name; // its class's name
 };
 
 // One piece of input, in screen coordinates.
@@ -47,6 +50,13 @@ class Backend {
   virtual SIZE ScreenSize() = 0;
   virtual Surface* Screen() = 0;
 
+  // The monitors in screen coordinates, the primary first: the screen
+  // itself where the display tells of none.
+  virtual std::vector<RECT> Monitors() {
+    SIZE screen = ScreenSize();
+    return {RECT{0, 0, screen.cx, screen.cy}};
+  }
+
   // Native windows. Creation does not show; Present copies `rect` (client
   // coordinates) of the window's surface to the display.
   virtual NativeWindow* CreateNativeWindow(const NativeWindowParams& params) = 0;
@@ -58,6 +68,17 @@ class Backend {
   // A window of another program named by a number (the preview's /p
   // argument): whether it exists, and where it is on the screen.
   virtual bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) = 0;
+
+  // A top-level window that another process of ours made on the same
+  // display, with this class and text (compared without case; a null one
+  // matches any): its number, as for ForeignWindowRect, or 0 when none.
+  virtual uintptr_t FindForeignWindow(const char* class_name, const char* title) {
+    (void)class_name;
+    (void)title;
+    return 0;
+  }
+  // Brings such a window to the front, with the keyboard.
+  virtual void ActivateForeignWindow(uintptr_t number) { (void)number; }
 
   virtual POINT CursorPos() = 0;
   virtual void MoveCursor(POINT pos) = 0;

@@ -15,9 +15,16 @@
 // - The screen's picture (GetDC(NULL), and what a new window's surface
 //   starts as) is the root window's contents, read while no window of ours
 //   is shown; if a foreign window we are placed in carries a daemon's
-//   screenshot, that picture instead. A display that gives nothing (an
-//   error, or all black: a compositor or a rootless server hiding its
-//   windows) gives the sample desktop.
+//   screenshot, that picture instead, at that window's place (a daemon
+//   with a window per monitor leaves each the picture of its monitor). A
+//   display that gives nothing (an error, or all black: a compositor or a
+//   rootless server hiding its windows) gives the sample desktop.
+// - The monitors are RandR's, else Xinerama's, else the screen
+//   (x11_monitors.cpp). The virtual screen is the X screen.
+// - Our windows carry their text, the class "quibex" and the process id
+//   as window properties, and their USER class, by which FindWindowA finds
+//   another process's window and SetForegroundWindow raises it
+//   (x11_window_names.cpp).
 // - Presenting writes the presented rectangle through MIT-SHM where the
 //   server has it, else through XPutImage (QUIBEX_X11_NO_SHM=1 forces
 //   that). An exposed part of a window is shown again from the surface that

@@ -72,19 +72,23 @@ void X11Backend::GrabDesktop() {
   DrawSampleDesktop(&desktop_.surface);
 }
 
-// The daemon's screenshot is of the whole screen; one of another size (the
-// screen changed since) is placed at the top left, black around it.
-void X11Backend::TakeScreenshot(Window foreign) {
+// The daemon's screenshot is of what lay under the window that carries it
+// (the whole screen, or one monitor where it makes a window per monitor):
+// it is placed at that window's place, black around it, and cut to the
+// screen.
+void X11Backend::TakeScreenshot(Window foreign, const RECT& at) {
   if (desktop_from_screenshot_) return;
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
   desktop_.Resize(c_.width, c_.height);
-  int width = std::min(c_.width, shot.surface.width);
-  int height = std::min(c_.height, shot.surface.height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&desktop_.pixels[(size_t)y * c_.width], &shot.pixels[(size_t)y * shot.surface.width],
-                (size_t)width * 4);
+  int x0 = std::max<int>(0, at.left), y0 = std::max<int>(0, at.top);
+  int x1 = std::min<int>(c_.width, at.left + shot.surface.width);
+  int y1 = std::min<int>(c_.height, at.top + shot.surface.height);
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(&desktop_.pixels[(size_t)y * c_.width + x0],
+                &shot.pixels[(size_t)(y - at.top) * shot.surface.width + (x0 - at.left)],
+                (size_t)(x1 - x0) * 4);
   desktop_from_screenshot_ = true;
 }
 
@@ -124,7 +128,7 @@ bool X11Backend::ForeignWindowRect(uintptr_t number, RECT* screen_rect) {
   XSelectInput(c_.display, window, attributes.your_event_mask | StructureNotifyMask);
   RECT rect = {x, y, x + attributes.width, y + attributes.height};
   foreign_[number] = rect;
-  TakeScreenshot(window);
+  TakeScreenshot(window, rect);
   *screen_rect = rect;
   return true;
 }
@@ -179,6 +183,7 @@ NativeWindow* X11Backend::CreateNativeWindow(const NativeWindowParams& params) {
     n->gone = true;
   } else {
     if (n->input && !params.topmost) XSetWMProtocols(c_.display, n->xwindow, &wm_delete_, 1);
+    NameWindow(n->xwindow, params);
     XDefineCursor(c_.display, n->xwindow, CursorFor(shape_));
   }
   natives_.push_back(std::move(native));

@@ -46,6 +46,7 @@ class X11Backend final : public Backend {
   const char* Name() const override { return "x11"; }
   SIZE ScreenSize() override { return SIZE{c_.width, c_.height}; }
   Surface* Screen() override;
+  std::vector<RECT> Monitors() override;  // x11_monitors.cpp
 
   NativeWindow* CreateNativeWindow(const NativeWindowParams& params) override;
   void ShowNativeWindow(NativeWindow* native, bool visible) override;
@@ -53,6 +54,8 @@ class X11Backend final : public Backend {
   void DestroyNativeWindow(NativeWindow* native) override;
   void Present(NativeWindow* native, const Surface& surface, const RECT& rect) override;
   bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) override;
+  uintptr_t FindForeignWindow(const char* class_name, const char* title) override;
+  void ActivateForeignWindow(uintptr_t number) override;
 
   POINT CursorPos() override;
   void MoveCursor(POINT pos) override;
@@ -68,8 +71,10 @@ class X11Backend final : public Backend {
   NativeWindow* Find(Window xwindow);
   bool InputWindowShown() const;
   void GrabDesktop();
-  void TakeScreenshot(Window foreign);
+  void TakeScreenshot(Window foreign, const RECT& at);
   Cursor CursorFor(CursorShape shape);
+  // ---- x11_window_names.cpp
+  void NameWindow(Window window, const NativeWindowParams& params);
   void AddEventMask(Window window, long mask);
 
   // ---- x11_events.cpp

@@ -145,7 +145,13 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
   HWND top = TopLevelOf(window);
-  if (!top) return FALSE;
+  if (!top) {
+    // Another program's window: the display raises it and gives it the keys.
+    Window* w = FindWin(window);
+    if (!w || !w->foreign) return FALSE;
+    ActiveBackend().ActivateForeignWindow(w->foreign);
+    return TRUE;
+  }
   Activate(top);
   return TRUE;
 }

@@ -88,6 +88,12 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYCURSOR: return 32;
     case SM_MOUSEPRESENT: return 1;
     case SM_CMOUSEBUTTONS: return 3;
+    // The virtual screen is the whole X screen, which every monitor lies in.
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN: return 0;
+    case SM_CXVIRTUALSCREEN: return ActiveBackend().ScreenSize().cx;
+    case SM_CYVIRTUALSCREEN: return ActiveBackend().ScreenSize().cy;
+    case SM_CMONITORS: return (int)ActiveBackend().Monitors().size();
     default: return 0;
   }
 }

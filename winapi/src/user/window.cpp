@@ -281,7 +281,8 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWO
   Window* parent_win = w->parent ? FindWin(w->parent) : nullptr;
   NativeWindowParams params = {handle, w->rect, parent_win ? parent_win->native : nullptr,
                            parent_win ? parent_win->foreign : 0,
-                           (ex_style & WS_EX_TOPMOST) != 0};
+                           (ex_style & WS_EX_TOPMOST) != 0, title ? title : "",
+                           cls->name.c_str()};
   w->native = ActiveBackend().CreateNativeWindow(params);
 
   CREATESTRUCTA cs = {param, instance, menu, parent ? parent : owner, height, width, y, x,

@@ -136,18 +136,19 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size) {
   return (int)SendMessageA(window, WM_GETTEXT, (WPARAM)size, (LPARAM)text);
 }
 
+// The process's own windows first, then those of other processes of ours
+// on the same display (a second start of a program finds its first).
 HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR title) {
-  const WindowClass* cls = nullptr;
-  if (class_name) {
-    cls = FindClass(class_name, nullptr);
-    if (!cls) return nullptr;
+  const WindowClass* cls = class_name ? FindClass(class_name, nullptr) : nullptr;
+  if (!class_name || cls) {
+    for (HWND top : TopLevelWindows()) {
+      Window* w = FindOwnWin(top);
+      if (!w || w->destroying) continue;
+      if (cls && w->cls != cls) continue;
+      if (title && strcasecmp(w->title.c_str(), title) != 0) continue;
+      return top;
+    }
   }
-  for (HWND top : TopLevelWindows()) {
-    Window* w = FindOwnWin(top);
-    if (!w || w->destroying) continue;
-    if (cls && w->cls != cls) continue;
-    if (title && strcasecmp(w->title.c_str(), title) != 0) continue;
-    return top;
-  }
-  return nullptr;
+  uintptr_t other = winapi::ActiveBackend().FindForeignWindow(class_name, title);
+  return other && FindWin((HWND)other) ? (HWND)other : nullptr;
 }
