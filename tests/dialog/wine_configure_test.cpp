@@ -197,7 +197,7 @@ TEST_CASE("/c, then Escape: the dialog ends with 0 and the file is untouched") {
 TEST_CASE("/c: deleting the row above an unknown entry keeps the entry's number") {
   std::string path = SettingsFile();
   WriteBytes(path, "[LIST]\r\n000=0\r\n001=99\r\n002=4\r\nLISTNUM=3\r\n");
-  Run run = Start("/c");
+  ProgramRun run = Start("/c");
   HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
   CHECK_MSG(dialog != nullptr, "no dialog 2003");
   if (dialog) {
@@ -252,7 +252,7 @@ TEST_CASE("/c, then OK over a read-only quibex.ini: a message, no new file, the 
   char folder[MAX_PATH];
   GetWindowsDirectoryA(folder, sizeof folder);
   int entries_before = Entries(folder);
-  Run run = Start("/c");
+  ProgramRun run = Start("/c");
   HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
   CHECK_MSG(dialog != nullptr, "no dialog 2003");
   if (dialog) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -265,7 +265,7 @@ TEST_CASE("/c, then OK over a read-only quibex.ini: a message, no new file, the 
   CHECK_EQ(WaitForExit(run, 10000), 1);
   CHECK_EQ(Entries(folder), entries_before);
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  CHECK(ReadBytes(path) == kStartFile);
+  CHECK(FileBytes(path) == kStartFile);
 }
 
 int main(int argc, char** argv) {
