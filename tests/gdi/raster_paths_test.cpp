@@ -67,4 +67,17 @@ TEST_CASE("random calls give the same pixels through the tuned and the reference
   if (failures == 0) CHECK_MSG(modelled > kCalls / 50, "only %d calls checked against the model", modelled);
 }
 
+TEST_CASE("a copy too large for the caches gives the same pixels through both paths") {
+  // 16 MiB and more between two surfaces goes around the caches; the area
+  // starts and ends off a 16-byte boundary.
+  raster_paths::Call c;
+  c.kind = raster_paths::Call::kBitBlt;
+  c.dst_w = c.src_w = 2100, c.dst_h = c.src_h = 2050;
+  c.x = 1, c.y = 1, c.w = 2098, c.h = 2049, c.sx = 0, c.sy = 1;
+  c.seed = kSeed;
+  const std::string where =
+      raster_paths::FirstDifference(c, raster_paths::Draw(c, false), raster_paths::Draw(c, true));
+  CHECK_MSG(where.empty(), "%s: %s", c.Describe().c_str(), where.c_str());
+}
+
 CHECK_MAIN()
