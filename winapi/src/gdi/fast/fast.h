@@ -21,12 +21,15 @@ inline bool FastPathsOn() { return g_fast_paths; }
 void SetFastPaths(bool on);
 
 // CombineRect (blit.h), tuned: false, with nothing done, for a call it has
-// no plan for.
+// no plan for: rows of an operation other than a copy or a constant fill,
+// in an area no whole-row run covers, that read no overlapping row.
 bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                      const Rop& rop, uint32_t pattern);
 
 // StretchBlt past the API layer, tuned: false, with nothing done, for a
-// call it has no plan for.
+// call it has no plan for. Its row plans cover every call; within it the
+// line kernels, when the processor has them, take the calls mapped as a
+// line, and the span tables the rest (stretch_tables.cpp).
 bool FastStretch(const StretchCall& call);
 
 }  // namespace winapi::gdi
