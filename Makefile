@@ -7,6 +7,9 @@
 #   make test    install, build both trees, run every test natively and under Wine,
 #                again natively under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                and each fuzz target FUZZ_TEST_SECONDS seconds
+#   make test-portable  the native tree without any processor's own kernels
+#                (QUIBEX_PORTABLE): no AVX instruction in quibex-render, and the
+#                raster tests and golden frames as in the default tree
 #   make bench   frame and primitive benchmarks
 #   make fuzz    run each fuzz target FUZZ_SECONDS seconds, growing its corpus in
 #                fuzz-cache/ (outside the repository)
@@ -16,6 +19,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_WIN ?= build-win
 BUILD_ASAN ?= build-asan
+BUILD_PORTABLE ?= build-portable
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 30
 
@@ -28,7 +32,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   dpkg-dev file
 
-.PHONY: all deps build build-native build-win package test test-native test-win test-asan run run-wine bench fuzz clean
+.PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
 
 all: build
 
@@ -82,6 +86,14 @@ test-asan:
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS) -LE golden
 
+# Every AVX instruction's mnemonic starts with v (VEX and EVEX encodings).
+test-portable: deps build-win
+	cmake -S . -B $(BUILD_PORTABLE) -DQUIBEX_PORTABLE=ON -DQUIBEX_WIN_BUILD_DIR=$(CURDIR)/$(BUILD_WIN) >/dev/null
+	cmake --build $(BUILD_PORTABLE) -j$(JOBS)
+	@if objdump -d --no-show-raw-insn $(BUILD_PORTABLE)/tools/quibex-render | awk '$$2 ~ /^v/' | grep -q .; then \
+	  echo "test-portable: quibex-render has AVX instructions"; exit 1; fi
+	tools/with-xvfb.sh ctest --test-dir $(BUILD_PORTABLE) --output-on-failure -j$(JOBS) -R '^(gdi_|golden_)'
+
 run: deps build-native
 	tools/run.sh $(BUILD)
 
@@ -95,4 +107,4 @@ fuzz: deps
 	tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) build-fuzz
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_ASAN) $(BUILD_PORTABLE) build-fuzz

@@ -2,113 +2,25 @@
 // primitive.
 #include "gdi/blit.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "gdi/vector.h"
+#include "gdi/fast/fast.h"
+#include "gdi/reference.h"
 
 namespace winapi::gdi {
 
 uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static std::vector<uint32_t> buffers[5];
+  static std::vector<uint32_t> buffers[(int)ScratchUse::Count];
   std::vector<uint32_t>& b = buffers[(int)use];
   if (b.size() < pixels) b.resize(pixels);
   return b.data();
 }
 
-namespace {
-
-// A fill value for the operations that set pixels without reading any.
-bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
-  switch (rop.code) {
-    case 0x00: *value = 0; return true;            // BLACKNESS
-    case 0xF0: *value = pattern; return true;      // PATCOPY
-    case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
-    default: return false;
-  }
-}
-
-// Copies of 16 MiB or more, half of a large last-level cache, store
-// around the caches: their destination lines would only be fetched
-// to be overwritten and then pushed out again by the rest of the call.
-// (Virtual machines report cache sizes that cannot be trusted.)
-constexpr size_t kStreamingBytes = (size_t)16 << 20;
-
-// (The library's memset of a block that size already does the same.)
-inline void StreamRow(uint32_t* d, const uint32_t* s, int n) {
-  int i = 0;
-  for (; i < n && ((uintptr_t)(d + i) & 15); ++i) d[i] = s[i];
-  for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), _mm_loadu_si128((const __m128i*)(s + i)));
-  for (; i < n; ++i) d[i] = s[i];
-}
-
-}  // namespace
-
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern) {
-  int w = area.Width(), h = area.Height();
-  if (w <= 0 || h <= 0) return;
-  bool same = src && SameSurface(dst, *src);
-  bool copy = rop.code == 0xCC;
-  if (copy && CopyNarrowRect(dst, area, *src, sx, sy)) return;
-  // Whole rows of unpadded surfaces lie end to end: the area is one run of
-  // pixels, and so is its source. A copy of it is one memmove, which reads
-  // as if the whole source came first; other operations take it as one row
-  // when they do not read the destination's own pixels.
-  uint32_t value = 0;
-  bool fill = !src && ConstantFill(rop, pattern, &value);
-  if (copy && !same && (size_t)w * h * 4 >= kStreamingBytes) {
-    for (int i = 0; i < h; ++i)
-      StreamRow(RowOf(dst, area.top + i) + area.left, RowOf(*src, sy + i) + sx, w);
-    _mm_sfence();
-    return;
-  }
-  bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
-                    (!src || (sx == 0 && src->width == w && src->stride == w)) &&
-                    (long long)w * h <= INT32_MAX;
-  if (whole_rows && (copy || !same)) {
-    uint32_t* d = RowOf(dst, area.top);
-    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
-    return;
-  }
-  if (fill && w <= 16) {
-    // Narrow columns (every other column black, the bands' edges) cost a
-    // call per row otherwise.
-    for (int i = 0; i < h; ++i) {
-      uint32_t* d = RowOf(dst, area.top + i) + area.left;
-      for (int k = 0; k < w; ++k) d[k] = value;
-    }
-    return;
-  }
-  // Going up when the destination lies below the source keeps every row
-  // that is still to be read intact.
-  bool upward = same && area.top > sy;
-  if (copy) {
-    // Straight to memmove, not through the operation's row function: a
-    // frame of tall strips (DoroDoro) is thousands of these rows.
-    for (int i = 0; i < h; ++i) {
-      int r = upward ? h - 1 - i : i;
-      std::memmove(RowOf(dst, area.top + r) + area.left, RowOf(*src, sy + r) + sx, (size_t)w * 4);
-    }
-    return;
-  }
-  // A row combined with an overlapping part of itself goes through a copy
-  // of the source first; a plain copy is a memmove and needs no help.
-  bool row_overlap = same && area.top == sy && sx < area.left + w && area.left < sx + w && !copy;
-  uint32_t* row_copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
-  for (int i = 0; i < h; ++i) {
-    int r = upward ? h - 1 - i : i;
-    uint32_t* d = RowOf(dst, area.top + r) + area.left;
-    const uint32_t* s = src ? RowOf(*src, sy + r) + sx : nullptr;
-    if (row_copy) {
-      std::memcpy(row_copy, s, (size_t)w * 4);
-      s = row_copy;
-    }
-    ApplyRop(rop, d, s, w, pattern);
-  }
+  if (FastPathsOn() && FastCombineRect(dst, area, src, sx, sy, rop, pattern)) return;
+  ReferenceCombineRect(dst, area, src, sx, sy, rop, pattern);
 }
 
 bool BrushPattern(HBRUSH brush, uint32_t* pattern) {
@@ -150,7 +62,7 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
   Rect area;
   if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
-  if (r.code == 0xCC && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
+  if (r.code == 0xCC && FastPathsOn() && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
   CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
   return TRUE;
 }

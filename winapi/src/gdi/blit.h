@@ -11,6 +11,7 @@ namespace winapi::gdi {
 // overwritten when both are the same surface (as if the whole source were
 // read first). `area` lies inside the destination and the source rectangle
 // inside the source surface. `src` is null for operations without a source.
+// The tuned path (fast/) when it has a plan, the reference path otherwise.
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern);
 
@@ -23,23 +24,17 @@ bool BrushPattern(HBRUSH brush, uint32_t* pattern);
 BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height, DWORD rop);
 
 // A grow-only buffer per use, so that steady drawing allocates nothing.
-enum class ScratchUse { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource };
+enum class ScratchUse {
+  SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource, ReferenceSource, ReferencePicture, Count
+};
 uint32_t* Scratch(ScratchUse use, size_t pixels);
-
-// A row copy between rows that do not overlap; rows of up to 256 pixels
-// go their own way (row_copy.cpp), longer ones to memcpy. A stretch onto
-// its own surface copies its source out with it; BitBlt's rows stay with
-// memmove, which was as fast on the rows of 64 pixels that most of its
-// small blocks have.
-void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
 
 inline bool SameSurface(const Surface& a, const Surface& b) { return a.bits == b.bits; }
 
 // A copy of at most 16 pixels a row into the non-empty `area`, as
 // CombineRect makes it; false, with nothing done, for a wider one. Inline,
-// so that BitBlt makes its squares (a frame of dots is seventy of them)
-// without a call into the general path, whose choices cost more than
-// their pixels.
+// so that BitBlt's many small squares go from its clipping straight to
+// their rows. A tuned path: callers ask FastPathsOn() first.
 __attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src, int sx, int sy) {
   const int w = area.Width(), h = area.Height();
   if (w > 16) return false;

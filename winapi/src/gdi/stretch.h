@@ -2,6 +2,7 @@
 // a time; the two axes are independent.
 #pragma once
 #include "gdi/clip.h"
+#include "gdi/rop.h"
 
 namespace winapi::gdi {
 
@@ -58,5 +59,28 @@ enum class LineUse { None, Enlarging, EnlargingOrPairs, AnyPairs };
 // (an empty or impossibly large extent, or no source pixel in reach).
 bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, SourceSpan* spans,
              AxisMap* map, LineUse line_use = LineUse::None);
+
+// A StretchBlt call past the API layer: the destination's surface and the
+// part of it that may be drawn, the source surface, both axes, the
+// destination's stretch mode, and the raster operation with its pattern.
+// The extents are not both equal to the source's (that is a BitBlt).
+struct StretchCall {
+  const Surface* dst;
+  Rect clip;
+  const Surface* src;
+  AxisCall x, y;
+  int mode;
+  const Rop* rop;
+  uint32_t pattern;
+};
+
+// How a stretch mode merges a group of source pixels: BLACKONWHITE ANDs
+// them, WHITEONBLACK ORs them, and the others keep one, the last of its
+// columns and the first of its rows by index (counted from the origin in
+// the direction of the source extent).
+enum class Merge { And, Or, Pick };
+inline Merge MergeOf(int mode) {
+  return mode == WHITEONBLACK ? Merge::Or : mode == BLACKONWHITE ? Merge::And : Merge::Pick;
+}
 
 }  // namespace winapi::gdi

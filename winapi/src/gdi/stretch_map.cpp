@@ -40,16 +40,16 @@ typedef int32_t Ints4 __attribute__((vector_size(16)));
 // a, b, j0 >= 0 and m > 0, and out[i].count = 1. Both walks are such a
 // line: the enlarging k(j) = floor((2s j + s - 1) / 2d), and the first
 // source pixel of a reducing group, floor((2s j + d) / 2d). Four indices
-// advance at once by their quotient and remainder: the frame's short
-// strips spend their time here, and a step has no branch to mispredict.
+// advance at once by their quotient and remainder, so that a step has no
+// division and no branch. Past 32-bit steps, one division per index.
 void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* out) {
   long long v0 = a * j0 + b;
   if (m >= (1 << 29) || v0 / m + 4 * (a / m + 1) * (long long)n >= INT32_MAX) {
     for (int i = 0; i < n; ++i) out[i] = SourceSpan{(int)((v0 + a * i) / m), 1};
     return;
   }
-  // Two divisions, then steps of one index (a call of two rows spends as
-  // long on its divisions as on its pixels).
+  // Two divisions, then steps of one index: a call of a few rows would
+  // otherwise be mostly divisions.
   Ints4 k, e;
   const int q1 = (int)(a / m), r1 = (int)(a % m), mm = (int)m;
   k[0] = (int)(v0 / m), e[0] = (int)(v0 % m);

@@ -2,22 +2,15 @@
 // sixteen (AVX-512) destination pixels a step: their source pixels lie
 // within as many (enlarging) or twice as many (merging pairs) consecutive
 // source pixels, so each step is one or two loads and a permutation, where
-// a gather would be a load per pixel. Looked up once at run time; without
-// AVX2 the span tables of stretch.cpp do the same work.
+// a gather would be a load per pixel. The kernels are in fast/x86/ and
+// taken only when LineRowsAvailable() (kernels.h); without them no axis is
+// mapped as a line, and the span tables do the same work.
 #pragma once
 #include <cstdint>
 
 #include "gdi/stretch.h"
 
 namespace winapi::gdi {
-
-// The widest of these the processor has: 0 (none: AVX2 is missing), 1
-// (AVX2, eight pixels a step) or 2 (AVX-512, sixteen). QUIBEX_STRETCH_ISA
-// in the environment ("portable", "avx2") caps it, so that the tests run
-// every path on any machine that has it. The medium row copies of
-// row_copy.cpp go by it too.
-int LineRowsLevel();
-inline bool LineRowsAvailable() { return LineRowsLevel() > 0; }
 
 // One call's row shape, worked out once: the line's walk at its first
 // sixteen indices, at its last eight and sixteen, and its steps.
@@ -70,7 +63,7 @@ inline void LineShape(const LineRows& p, bool (&shape)[4]) {
 }
 
 // The same sixteen pixels a step, for rows that read at least 16
-// (enlarging) or 32 (merging) source pixels; stretch_line512.cpp.
+// (enlarging) or 32 (merging) source pixels; line_rows_avx512.cpp.
 void DrawLineRows16(const LineRows& plan, const uint32_t* const* rows, uint32_t* const* outs, int count,
                     RowOp op, bool together);
 

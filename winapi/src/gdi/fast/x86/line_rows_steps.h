@@ -13,9 +13,7 @@
 // Two rows or one (X Zone's strips) share each step as it is walked.
 // More rows take the steps from a table worked out once, the row in pieces
 // of up to kTableSteps steps, each piece on every row before the next: a
-// call's rows are distinct and none reads another's destination. Worked
-// out again for every row, a step's arithmetic (its window's start out of
-// a vector, its indices) took longer than the row's loads and stores.
+// call's rows are distinct and none reads another's destination.
 template <class K>
 LINE_KERNEL_TARGET inline void RunRows(const LineRows& p, const typename K::Walk& start,
                                        const uint32_t* const* rows, uint32_t* const* outs, int count,

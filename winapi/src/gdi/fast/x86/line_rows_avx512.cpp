@@ -1,4 +1,4 @@
-// The rows of stretch_line.cpp sixteen pixels a step, with AVX-512: one
+// The rows of line_rows_avx2.cpp sixteen pixels a step, with AVX-512: one
 // permutation picks a step's pixels out of 16 source pixels, or out of 32
 // for merged pairs, and short steps are masked stores.
 // GCC 12's AVX-512 intrinsics leave values undefined on purpose, which
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "gdi/stretch_line.h"
+#include "gdi/fast/line_rows.h"
 
 #define AVX512 __attribute__((target("avx512f")))
 // A step's parts are worked out where they are used, so that its vectors
@@ -89,7 +89,7 @@ struct Place {
   __m512i index, index_last;
 };
 
-// A row's steps in order, as in stretch_line.cpp: the whole steps, then
+// A row's steps in order, as in line_rows_avx2.cpp: the whole steps, then
 // the last sixteen pixels again where the row is not a whole number of
 // them. The constants are held by value (see there).
 template <bool Pairs, bool Down, bool Reversed>
@@ -126,7 +126,7 @@ struct StepTable {
 };
 
 // `Count` rows (1 or 2) through `steps` steps, each combined with its
-// destination as it loads and stored one step later (see stretch_line.cpp).
+// destination as it loads and stored one step later (see line_rows_avx2.cpp).
 template <bool Pairs, bool MergeOr, RowOp Op, int Count, class Steps>
 AVX512_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, uint32_t* const* outs) {
   const uint32_t* src[Count];
@@ -148,7 +148,7 @@ AVX512_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, u
 }
 
 #define LINE_KERNEL_TARGET AVX512
-#include "gdi/stretch_line_rows.h"
+#include "gdi/fast/x86/line_rows_steps.h"
 #undef LINE_KERNEL_TARGET
 
 template <bool Pairs, bool Down, bool Reversed, bool MergeOr, RowOp Op>

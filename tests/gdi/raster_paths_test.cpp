@@ -1,0 +1,83 @@
+// The tuned paths against the reference path: random BitBlt, PatBlt and
+// StretchBlt calls from a fixed seed give the same pixels through both,
+// and the reference's stretches the pixels of the closed formulas of
+// stretch_model.h. Run once for each set of processor kernels.
+#include <cstdlib>
+#include <random>
+
+#include "common/check.h"
+#include "gdi/dib.h"
+#include "gdi/raster_paths.h"
+#include "gdi/stretch_model.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20261221;
+constexpr int kCalls = 6000;
+
+struct SeededPick {
+  std::mt19937 random;
+  int operator()(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+};
+
+// The model covers the stretches that merge by AND or OR and combine by
+// copy, AND or OR; equal extents are BitBlt's.
+bool ModelCovers(const raster_paths::Call& c, ModelRop* rop) {
+  if (c.kind != raster_paths::Call::kStretchBlt || (c.w == c.sw && c.h == c.sh)) return false;
+  if (c.mode != BLACKONWHITE && c.mode != WHITEONBLACK) return false;
+  switch (c.rop) {
+    case SRCCOPY: *rop = ModelRop::Copy; return true;
+    case SRCAND: *rop = ModelRop::And; return true;
+    case SRCPAINT: *rop = ModelRop::Or; return true;
+    default: return false;
+  }
+}
+
+std::vector<uint32_t> ModelOf(const raster_paths::Call& c, ModelRop rop) {
+  Dib before(c.dst_w, c.dst_h), src(c.src_w, c.src_h);
+  before.FillRandom(c.seed);
+  src.FillRandom(c.same_surface ? c.seed : c.seed ^ 0x9E3779B9u);
+  return ModelStretch(src, before.Pixels(), c.dst_w, c.dst_h, AxisCall{c.x, c.w, c.sx, c.sw},
+                      AxisCall{c.y, c.h, c.sy, c.sh}, rop, c.mode == WHITEONBLACK);
+}
+
+}  // namespace
+
+TEST_CASE("random calls give the same pixels through the tuned and the reference paths") {
+  SeededPick pick{std::mt19937(kSeed)};
+  int failures = 0, modelled = 0;
+  for (int i = 0; i < kCalls && failures < 5; ++i) {
+    const raster_paths::Call c = raster_paths::MakeCall(pick);
+    std::vector<uint32_t> src_fast, src_reference;
+    const std::vector<uint32_t> reference = raster_paths::Draw(c, false, &src_reference);
+    const std::vector<uint32_t> fast = raster_paths::Draw(c, true, &src_fast);
+    std::string where = raster_paths::FirstDifference(c, reference, fast);
+    ModelRop rop;
+    if (where.empty() && ModelCovers(c, &rop)) {
+      ++modelled;
+      const std::vector<uint32_t> model = ModelOf(c, rop);
+      where = raster_paths::FirstDifference(c, model, reference);
+      if (!where.empty()) where = "model vs reference " + where;
+    }
+    if (where.empty() && src_fast != src_reference) where = "the source surface changed";
+    CHECK_MSG(where.empty(), "seed %u call %d: %s: %s", kSeed, i, c.Describe().c_str(), where.c_str());
+    failures += !where.empty();
+  }
+  // A generator that stopped reaching the model would hollow the test out.
+  if (failures == 0) CHECK_MSG(modelled > kCalls / 50, "only %d calls checked against the model", modelled);
+}
+
+TEST_CASE("a copy too large for the caches gives the same pixels through both paths") {
+  // 16 MiB and more between two surfaces goes around the caches; the area
+  // starts and ends off a 16-byte boundary.
+  raster_paths::Call c;
+  c.kind = raster_paths::Call::kBitBlt;
+  c.dst_w = c.src_w = 2100, c.dst_h = c.src_h = 2050;
+  c.x = 1, c.y = 1, c.w = 2098, c.h = 2049, c.sx = 0, c.sy = 1;
+  c.seed = kSeed;
+  const std::string where =
+      raster_paths::FirstDifference(c, raster_paths::Draw(c, false), raster_paths::Draw(c, true));
+  CHECK_MSG(where.empty(), "%s: %s", c.Describe().c_str(), where.c_str());
+}
+
+CHECK_MAIN()

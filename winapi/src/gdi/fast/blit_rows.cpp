@@ -1,0 +1,103 @@
+// CombineRect's tuned path: copies and fills by the shape of their area.
+// Rows of other operations that read no overlapping row are declined:
+// the reference does them as fast, a row at a time.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "gdi/blit.h"
+#include "gdi/fast/fast.h"
+#include "gdi/fast/kernels.h"
+
+namespace winapi::gdi {
+
+bool g_fast_paths = [] {
+  const char* v = std::getenv("QUIBEX_FAST_PATHS");
+  return !(v && std::strcmp(v, "off") == 0);
+}();
+
+void SetFastPaths(bool on) { g_fast_paths = on; }
+
+namespace {
+
+// A fill value for the operations that set pixels without reading any.
+bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
+  switch (rop.code) {
+    case 0x00: *value = 0; return true;            // BLACKNESS
+    case 0xF0: *value = pattern; return true;      // PATCOPY
+    case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
+    default: return false;
+  }
+}
+
+// Copies at least this large (half of a large last-level cache) would only
+// fetch their destination lines to overwrite them and push the rest of the
+// call out of the cache.
+constexpr size_t kStreamingBytes = (size_t)16 << 20;
+
+}  // namespace
+
+bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
+                     const Rop& rop, uint32_t pattern) {
+  int w = area.Width(), h = area.Height();
+  if (w <= 0 || h <= 0) return true;
+  bool same = src && SameSurface(dst, *src);
+  bool copy = rop.code == 0xCC;
+  if (copy && CopyNarrowRect(dst, area, *src, sx, sy)) return true;
+  if (copy && !same && (size_t)w * h * 4 >= kStreamingBytes && CopyRectStreaming(dst, area, *src, sx, sy))
+    return true;
+  // Whole rows of unpadded surfaces lie end to end: the area is one run of
+  // pixels, and so is its source. A copy of it is one memmove, which reads
+  // as if the whole source came first; other operations take it as one row
+  // when they do not read the destination's own pixels.
+  uint32_t value = 0;
+  bool fill = !src && ConstantFill(rop, pattern, &value);
+  bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
+                    (!src || (sx == 0 && src->width == w && src->stride == w)) &&
+                    (long long)w * h <= INT32_MAX;
+  if (whole_rows && (copy || !same)) {
+    uint32_t* d = RowOf(dst, area.top);
+    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
+    return true;
+  }
+  if (fill && w <= 16) {
+    // Narrow columns are filled inline rather than by a call per row.
+    for (int i = 0; i < h; ++i) {
+      uint32_t* d = RowOf(dst, area.top + i) + area.left;
+      for (int k = 0; k < w; ++k) d[k] = value;
+    }
+    return true;
+  }
+  // Going up when the destination lies below the source keeps every row
+  // that is still to be read intact.
+  bool upward = same && area.top > sy;
+  if (copy) {
+    // Straight to memmove, which may overlap, not through the operation's
+    // row function: one indirect call fewer per row.
+    for (int i = 0; i < h; ++i) {
+      int r = upward ? h - 1 - i : i;
+      std::memmove(RowOf(dst, area.top + r) + area.left, RowOf(*src, sy + r) + sx, (size_t)w * 4);
+    }
+    return true;
+  }
+  // A source on the same surface overlapping the area is read row by row
+  // in that order, each row that overlaps itself through a copy of its
+  // source first; the reference would copy the whole source.
+  bool overlap = same && !Intersect(Rect{sx, sy, sx + w, sy + h}, area).Empty();
+  if (!overlap) return false;
+  bool row_overlap = area.top == sy && sx < area.left + w && area.left < sx + w;
+  uint32_t* row_copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
+  for (int i = 0; i < h; ++i) {
+    int r = upward ? h - 1 - i : i;
+    uint32_t* d = RowOf(dst, area.top + r) + area.left;
+    const uint32_t* s = RowOf(*src, sy + r) + sx;
+    if (row_copy) {
+      std::memcpy(row_copy, s, (size_t)w * 4);
+      s = row_copy;
+    }
+    ApplyRop(rop, d, s, w, pattern);
+  }
+  return true;
+}
+
+}  // namespace winapi::gdi

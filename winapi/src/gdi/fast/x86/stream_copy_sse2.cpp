@@ -1,0 +1,34 @@
+// Copies that store around the caches, with SSE2 (which every x86-64
+// processor has; a 32-bit one is asked).
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "gdi/fast/kernels.h"
+
+namespace winapi::gdi {
+namespace {
+
+// Aligned streaming stores from unaligned loads; the ends one by one.
+__attribute__((target("sse2"))) void StreamRow(uint32_t* d, const uint32_t* s, int n) {
+  int i = 0;
+  for (; i < n && ((uintptr_t)(d + i) & 15); ++i) d[i] = s[i];
+  for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i*)(d + i), _mm_loadu_si128((const __m128i*)(s + i)));
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+}  // namespace
+
+__attribute__((target("sse2"))) bool CopyRectStreaming(const Surface& dst, const Rect& area,
+                                                        const Surface& src, int sx, int sy) {
+  static const bool sse2 = __builtin_cpu_supports("sse2");
+  if (!sse2) return false;
+  for (int i = 0; i < area.Height(); ++i)
+    StreamRow(RowOf(dst, area.top + i) + area.left, RowOf(src, sy + i) + sx, area.Width());
+  // Streaming stores are weakly ordered: fence them before anything else
+  // reads the destination.
+  _mm_sfence();
+  return true;
+}
+
+}  // namespace winapi::gdi
