@@ -30,11 +30,7 @@ int CreateSaverState(HWND window) {
   state->snapshot.screen_height = GetSystemMetrics(SM_CYSCREEN);
   CollectSystemSnapshot(window);
   LoadSettings(&state->settings);
-  // The effects scale their sizes, counts and divisors for a dynamic of 0
-  // to 7; a hand-edited value beyond plays at the nearest end, where the
-  // dialog's slider shows it.
-  if (state->settings.dynamic < 0) state->settings.dynamic = 0;
-  if (state->settings.dynamic > 7) state->settings.dynamic = 7;
+  BringSettingsIntoRange(&state->settings);
 
   // The window has drawn nothing yet, so its surface yields the desktop
   // at its place.
@@ -49,11 +45,9 @@ int CreateSaverState(HWND window) {
   state->work_dc = CaptureSurface(window_dc, width, height, &state->work_bitmap);
   ReleaseDC(window, window_dc);
 
-  // Out-of-range settings from a hand-edited file wrap to an interval as
-  // a 32-bit unsigned value would, without overflowing on the way.
   SaverSettings* settings = &state->settings;
-  UINT frame_interval = (UINT)(1755 - 250 * (int64_t)settings->speed);
-  UINT switch_interval = (UINT)(4000 * (int64_t)settings->change + 500);
+  UINT frame_interval = FrameInterval(settings->speed);
+  UINT switch_interval = SwitchInterval(settings->change);
   state->frame_timer_id = (uint32_t)SetTimer(window, kFrameTimerId, frame_interval, SaverTimerProc);
   state->switch_timer_id =
       (uint32_t)SetTimer(window, kSwitchTimerId, switch_interval, SaverTimerProc);
