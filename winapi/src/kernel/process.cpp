@@ -68,6 +68,14 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
   return (DWORD)length;
 }
 
+static UINT g_error_mode;
+
+UINT WINAPI SetErrorMode(UINT mode) {
+  UINT previous = g_error_mode;
+  g_error_mode = mode;
+  return previous;
+}
+
 LONG WINAPI UnhandledExceptionFilter(PEXCEPTION_POINTERS) { return EXCEPTION_EXECUTE_HANDLER; }
 
 // SystemParametersInfoA belongs to USER; the flag is read back through it.

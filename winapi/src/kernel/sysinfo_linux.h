@@ -6,7 +6,11 @@
 #pragma once
 #include <windows.h>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,8 +80,30 @@ struct Drive {
 // system filesystems get none, nor a filesystem already lettered.
 std::vector<Drive> AssignDriveLetters(const std::vector<MountEntry>& mounts,
                                       const MountProbe& probe);
-// The drives of this machine now.
+// The drives of this machine now. A mount point that does not answer is
+// still a drive; its queries fail as for a drive that is not ready.
 std::vector<Drive> MachineDrives();
+
+// What a probe of a mount point found.
+struct MountAnswer {
+  bool ok = false;  // the call succeeded
+  struct stat st = {};
+  struct statvfs vfs = {};
+};
+// Runs `probe` on a thread of its own and waits at most `wait_ms` for it.
+// True with its answer when it came back in time; false when it did not
+// (it goes on alone, and until it is back every other probe under the same
+// `key` fails at once) or when no thread could be had.
+bool AnswerWithin(const std::string& key, int wait_ms, std::function<void(MountAnswer*)> probe,
+                  MountAnswer* answer);
+// How long a probe of a mount point is waited for: a drive walk asks
+// three questions of each drive, and the first unanswered one marks the
+// mount for the rest of the walk.
+const int kMountProbeWaitMs = 300;
+// stat and statvfs of a mount point with that wait; false when the call
+// failed or did not answer.
+bool StatMountPoint(const std::string& path, struct stat* st, bool* answered);
+bool StatvfsMountPoint(const std::string& path, struct statvfs* vfs);
 
 // The name the platform would show for a filesystem type ("ext4" -> "EXT4").
 std::string FileSystemName(const std::string& fs_type);
