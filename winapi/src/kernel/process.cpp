@@ -76,8 +76,6 @@ UINT WINAPI SetErrorMode(UINT mode) {
   return previous;
 }
 
-LONG WINAPI UnhandledExceptionFilter(PEXCEPTION_POINTERS) { return EXCEPTION_EXECUTE_HANDLER; }
-
 // SystemParametersInfoA belongs to USER; the flag is read back through it.
 BOOL WinapiScreenSaverRunning(void) {
   BOOL running = FALSE;
