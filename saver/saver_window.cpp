@@ -11,6 +11,11 @@ SaverState* SaverStateOf(HWND window) {
 static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture) {
   HDC dc = CreateCompatibleDC(window_dc);
   *picture = CreateCompatibleBitmap(window_dc, width, height);
+  if (!dc && *picture) {
+    // Nothing could hold the picture: it is released, not kept unseen.
+    DeleteObject(*picture);
+    *picture = nullptr;
+  }
   if (*picture) {
     SelectObject(dc, *picture);
     BitBlt(dc, 0, 0, width, height, window_dc, 0, 0, SRCCOPY);
