@@ -266,6 +266,35 @@ TEST_F(OnDisplay, AFaultIsReportedInOneLineAndEndsByItsSignal) {
   }
 }
 
+// The drive walk of the window's creation asks about every drive: a FUSE
+// mount whose daemon never reads /dev/fuse (a network filesystem whose
+// server went away) holds neither the window nor the end. The mount lives
+// in a mount namespace of the program's own.
+TEST_F(OnDisplay, AMountThatNeverAnswersHoldsNeitherTheWindowNorTheEnd) {
+  if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse to mount from";
+  Program program;
+  program.Settings("NO", "NO");
+  const std::string point = program.folder() + "/gone";
+  ASSERT_EQ(mkdir(point.c_str(), 0700), 0);
+  const std::string script =
+      "mount --make-rprivate / && exec 3<>/dev/fuse && mount -i -t fuse.sshfs -o "
+      "fd=3,rootmode=40000,user_id=0,group_id=0 gone:/ '" + point + "' || exit 77; exec \"$0\" /s";
+  const auto start = Clock::now();
+  ASSERT_TRUE(program.Start({"unshare", "-m", "sh", "-c", script, std::getenv("QUIBEX_PROGRAM")},
+                            {"QUIBEX_BACKEND=x11"}));
+  const bool shown = WaitForWindow(&program);
+  if (!shown && !program.Running() && WIFEXITED(program.status()) &&
+      WEXITSTATUS(program.status()) == 77)
+    GTEST_SKIP() << "cannot mount FUSE in a mount namespace of its own here (needs root): "
+                 << program.Errors();
+  ASSERT_TRUE(shown) << "no window: " << Ending(program.status()) << " " << program.Errors();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the window took 3 s or more";
+  server().Xdotool({"mousemove", "200", "200"});
+  ASSERT_TRUE(program.WaitForEnd(5000)) << "a movement did not end the saver within 5 s";
+  EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
+      << Ending(program.status());
+}
+
 // SIGINT ends the program by its default action at every phase, SIGTERM
 // through the window's close or, when that is under way, at once; either
 // way within the limit, whatever sound plays.
