@@ -192,6 +192,9 @@ LONG WINAPI ReportingFilter(EXCEPTION_POINTERS* fault) {
 
 // A fault of the code itself, not a signal sent to it.
 TEST(Fault, AReadThroughANullPointerIsReportedAndEndsByItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reports this program's own faults itself";
+#endif
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t child = fork();

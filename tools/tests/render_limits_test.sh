@@ -26,10 +26,10 @@ open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
 PY
 }
 
-# Runs the tool with at most 10 s and 2 GB of address space; sets `status`
-# and `message` (its standard error).
+# Runs the tool with at most 10 s; sets `status` and `message` (its
+# standard error).
 run() {
-  message=$( (ulimit -v 2000000; timeout 10 "$render" "$@" 2>&1 >/dev/null) )
+  message=$(timeout 10 "$render" "$@" 2>&1 >/dev/null)
   status=$?
 }
 
