@@ -90,16 +90,24 @@ struct MountAnswer {
   struct stat st = {};
   struct statvfs vfs = {};
 };
+enum ProbeOutcome {
+  kProbeAnswered,  // back in time, with its answer
+  kProbeTimedOut,  // not back after the whole wait; it goes on alone
+  kProbeStillOut,  // an earlier probe under the same key is not back: no wait
+};
 // Runs `probe` on a thread of its own and waits at most `wait_ms` for it.
-// True with its answer when it came back in time; false when it did not
-// (it goes on alone, and until it is back every other probe under the same
-// `key` fails at once) or when no thread could be had.
-bool AnswerWithin(const std::string& key, int wait_ms, std::function<void(MountAnswer*)> probe,
-                  MountAnswer* answer);
-// How long a probe of a mount point is waited for: a drive walk asks
-// three questions of each drive, and the first unanswered one marks the
-// mount for the rest of the walk.
+// Until a probe that timed out is back, every other probe under the same
+// `key` is kProbeStillOut at once. No thread to be had counts as a timeout.
+ProbeOutcome AnswerWithin(const std::string& key, int wait_ms,
+                          std::function<void(MountAnswer*)> probe, MountAnswer* answer);
+// How long a probe of a mount point is waited for. The waits that run out
+// share one budget of about a second, counted from the first of them for
+// the next ten seconds, so that a walk over several dead mounts is not
+// several times as slow; once it is spent, a probe gets the least wait,
+// which a mount that answers at all does not need.
 const int kMountProbeWaitMs = 300;
+const int kMountProbeBudgetMs = 1000;
+const int kMountProbeLeastWaitMs = 25;
 // stat and statvfs of a mount point with that wait; false when the call
 // failed or did not answer.
 bool StatMountPoint(const std::string& path, struct stat* st, bool* answered);

@@ -45,11 +45,11 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-bool AnswerWithin(const std::string& key, int wait_ms, std::function<void(MountAnswer*)> probe,
-                  MountAnswer* answer) {
+ProbeOutcome AnswerWithin(const std::string& key, int wait_ms,
+                          std::function<void(MountAnswer*)> probe, MountAnswer* answer) {
   Registry& r = TheRegistry();
   std::unique_lock<std::mutex> hold(r.lock);
-  if (r.out.count(key)) return false;
+  if (r.out.count(key)) return kProbeStillOut;
   auto job = std::make_shared<Job>();
   r.out[key] = job;
 
@@ -76,28 +76,75 @@ bool AnswerWithin(const std::string& key, int wait_ms, std::function<void(MountA
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (!started) {
     r.out.erase(key);
-    return false;
+    return kProbeTimedOut;
   }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   r.answered.wait_until(hold, deadline, [&] { return job->done; });
-  if (!job->done) return false;
+  if (!job->done) return kProbeTimedOut;
   *answer = job->answer;
-  return true;
+  return kProbeAnswered;
 }
+
+namespace {
+
+struct Budget {
+  std::mutex lock;
+  bool counting = false;
+  std::chrono::steady_clock::time_point since;
+  int spent_ms = 0;
+};
+
+Budget& TheBudget() {
+  static Budget* budget = new Budget;
+  return *budget;
+}
+
+int NextWaitMs() {
+  Budget& b = TheBudget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  if (b.counting && std::chrono::steady_clock::now() - b.since > std::chrono::seconds(10)) {
+    b.counting = false;
+    b.spent_ms = 0;
+  }
+  const int left = kMountProbeBudgetMs - b.spent_ms;
+  return left < kMountProbeLeastWaitMs ? kMountProbeLeastWaitMs
+                                        : left > kMountProbeWaitMs ? kMountProbeWaitMs : left;
+}
+
+void Spend(int wait_ms) {
+  Budget& b = TheBudget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  if (!b.counting) {
+    b.counting = true;
+    b.since = std::chrono::steady_clock::now();
+  }
+  b.spent_ms += wait_ms;
+}
+
+// A probe of a mount point with the wait the budget leaves.
+ProbeOutcome ProbeMountPoint(const std::string& path, std::function<void(MountAnswer*)> probe,
+                             MountAnswer* answer) {
+  const int wait_ms = NextWaitMs();
+  const ProbeOutcome outcome = AnswerWithin(path, wait_ms, probe, answer);
+  if (outcome == kProbeTimedOut) Spend(wait_ms);
+  return outcome;
+}
+
+}  // namespace
 
 bool StatMountPoint(const std::string& path, struct stat* st, bool* answered) {
   MountAnswer answer;
-  *answered = AnswerWithin(path, kMountProbeWaitMs, [path](MountAnswer* a) {
+  *answered = ProbeMountPoint(path, [path](MountAnswer* a) {
     a->ok = stat(path.c_str(), &a->st) == 0;
-  }, &answer);
+  }, &answer) == kProbeAnswered;
   if (answer.ok) *st = answer.st;
   return answer.ok;
 }
 
 bool StatvfsMountPoint(const std::string& path, struct statvfs* vfs) {
   MountAnswer answer;
-  AnswerWithin(path, kMountProbeWaitMs, [path](MountAnswer* a) {
+  ProbeMountPoint(path, [path](MountAnswer* a) {
     a->ok = statvfs(path.c_str(), &a->vfs) == 0;
   }, &answer);
   if (answer.ok) *vfs = answer.vfs;
