@@ -201,6 +201,8 @@ std::vector<std::pair<int, int>> Sizes() {
 
 int main(int argc, char** argv) {
   using namespace bench;
+  // Frames are drawn in memory, never on a display the environment names.
+  setenv("QUIBEX_BACKEND", "headless", 1);
   if (const char* f = std::getenv("QUIBEX_BENCH_FRAMES")) g_frames = std::max(1, std::atoi(f));
   static std::vector<Case> cases = AllCases(Sizes());
   if (argc > 1 && std::string(argv[1]) == "--list-effect-cases") {

@@ -21,6 +21,20 @@ struct SaverSettings {
   char sound_exit[260];
 };
 
+// Values from a hand-edited file, brought into what the program plays:
+// every way of running the effects (the saver, the render tool, the bench,
+// the fuzzers) takes its settings through these, so the effects see a
+// dynamic of 0 to 7 only and need no guards of their own.
+//   dynamic beyond 0 to 7 plays at the nearest end, where the dialog's
+//     slider shows it;
+//   speed and change give their intervals as a 32-bit unsigned value would
+//     wrap, without overflowing on the way.
+// Playlist entries that name no effect stay as read: the frame dispatcher
+// draws nothing for them.
+void BringSettingsIntoRange(SaverSettings* settings);
+UINT FrameInterval(int32_t speed);
+UINT SwitchInterval(int32_t change);
+
 // The playing order: entries[0..count-1] are effect ids, entries[count] is -1
 // after a successful read.
 struct Playlist {

@@ -12,6 +12,7 @@ struct FlingPiece {
 // One saver window per process, so one set of squares, reset by the effect
 // at its first frame.
 static FlingPiece fling_pieces[48];
+static_assert(16 + 4 * 7 <= 48, "16 + 4 * dynamic squares at the largest dynamic");
 
 // ((r mod 51) - 25) with the two low bits cleared rounds down to a multiple
 // of 4 in two's complement: -25 gives -28, 24 and 25 give 24.
@@ -44,10 +45,7 @@ static void MoveAndDrawPiece(FlingPiece* p, const SaverState* state) {
 int32_t DrawFlingDesktop(HWND, HDC dc, SaverState* state) {
   const int32_t width = state->snapshot.screen_width;
   const int32_t height = state->snapshot.screen_height;
-  // A hand-edited dynamic could ask for more squares than there are.
-  int32_t piece_count = 16 + 4 * state->settings.dynamic;
-  if (piece_count > 48) piece_count = 48;
-  if (piece_count < 0) piece_count = 0;
+  const int32_t piece_count = 16 + 4 * state->settings.dynamic;
 
   if (state->scratch.started == 0) {
     state->scratch.started = 1;

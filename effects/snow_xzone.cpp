@@ -100,9 +100,6 @@ int32_t DrawXZone(HWND, HDC dc, SaverState* state) {
   if ((state->frame_count & 63) == 0) {
     z.phase_step = state->settings.dynamic + 4;
     z.row_divisor = state->settings.dynamic / 4 + 1;
-    // Only a hand-edited dynamic below -3 gets here; its rows then step as
-    // at dynamic 0.
-    if (z.row_divisor < 1) z.row_divisor = 1;
   }
   z.phase = (z.phase + z.phase_step) & 255;
 

@@ -27,10 +27,7 @@ int32_t DrawTypoon(HWND, HDC dc, SaverState* state) {
   }
   if ((state->frame_count & 31) == 0) {
     t.phase_step = 15;
-    // A hand-edited dynamic of 8 or more would leave nothing to divide by;
-    // the wave then runs as at dynamic 7.
     t.wave_divisor = 8 - state->settings.dynamic;
-    if (t.wave_divisor < 1) t.wave_divisor = 1;
   }
   t.phase = (t.phase + t.phase_step) & 255;
 

@@ -110,7 +110,8 @@ LRESULT WINAPI DefaultSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_MOUSEMOVE: {
       // The cursor's own position, not the message's coordinates, so that
       // the window's appearance under a resting cursor closes nothing.
-      POINT now;
+      // A failed query leaves the position zero, as every failed call does.
+      POINT now = {};
       GetCursorPos(&now);
       long moved = std::labs((long)now.x - g_host.reference_cursor.x) +
                    std::labs((long)now.y - g_host.reference_cursor.y);

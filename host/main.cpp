@@ -7,14 +7,15 @@
 #endif
 
 // A fault that nothing else handles is reported by the platform; then the
-// system is told that no saver runs any more, and the process ends.
+// system is told that no saver runs any more, and the platform ends the
+// process as the fault ends it (its exception code, or on Linux the signal
+// with its core file), never with a value that a mode could return.
 static LONG WINAPI HostFaultFilter(EXCEPTION_POINTERS* fault) {
   static int reporting;
   if (reporting) return EXCEPTION_CONTINUE_SEARCH;
   reporting = 1;
   UnhandledExceptionFilter(fault);
   if (g_host.windows95_family) SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
-  ExitProcess((UINT)-1);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -71,7 +71,8 @@ int RunSaver(HWND parent) {
   DWORD style, ex_style = 0;
   const char* title;
   if (parent) {
-    RECT client;
+    // Zero when the parent went between the check and this call.
+    RECT client = {};
     GetClientRect(parent, &client);
     width = client.right;
     height = client.bottom;
@@ -105,7 +106,8 @@ int RunSaver(HWND parent) {
   }
   if (g_host.saver_window) {
     if (!parent) SetForegroundWindow(g_host.saver_window);
-    MSG message;
+    // A loop that fails (-1) before any quit message ends with 0.
+    MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       TranslateMessage(&message);
       DispatchMessageA(&message);

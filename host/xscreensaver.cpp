@@ -57,12 +57,13 @@ bool IsWord(const std::string& word, const char* option) {
   return word == option || word == std::string("-") + option;
 }
 
-// The saver's windows go on the X display when there is one and no display
-// backend was asked for; before this, nothing may have touched the display.
+// The saver's windows go on the X display unless another display backend
+// was asked for by name; without a display that can be reached, the backend
+// ends the process with a message. Before this, nothing may have touched the
+// display.
 void ChooseDisplayBackend() {
-  const char* display = std::getenv("DISPLAY");
   const char* backend = std::getenv("QUIBEX_BACKEND");
-  if ((!backend || !*backend) && display && *display) setenv("QUIBEX_BACKEND", "x11", 1);
+  if (!backend || !*backend) setenv("QUIBEX_BACKEND", "x11", 1);
 }
 
 uintptr_t RootWindow() {

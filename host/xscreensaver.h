@@ -33,5 +33,5 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
 
 // Replaces the command line's arguments by XScreenSaverArguments' answer;
 // then, for the saver modes (full screen and child of a window), picks the
-// X display when there is one and no display backend was chosen.
+// X display unless a display backend was chosen by name (QUIBEX_BACKEND).
 void ApplyXScreenSaverConventions();

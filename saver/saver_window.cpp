@@ -12,6 +12,11 @@ SaverState* SaverStateOf(HWND window) {
 static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture) {
   HDC dc = CreateCompatibleDC(window_dc);
   *picture = CreateCompatibleBitmap(window_dc, width, height);
+  if (!dc && *picture) {
+    // Nothing could hold the picture: it is released, not kept unseen.
+    DeleteObject(*picture);
+    *picture = nullptr;
+  }
   if (*picture) {
     SelectObject(dc, *picture);
     BitBlt(dc, 0, 0, width, height, window_dc, 0, 0, SRCCOPY);
@@ -25,7 +30,7 @@ static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture
 static SIZE MiniatureSize(HWND window) {
   SIZE size = {160, 120};
 #ifndef _WIN32
-  RECT client;
+  RECT client = {};
   if (GetClientRect(window, &client) && (client.right > 160 || client.bottom > 120))
     size = SIZE{client.right, client.bottom};
 #else
@@ -84,18 +89,14 @@ int CreateSaverState(HWND window) {
   CollectSystemSnapshot(window);
   // The full saver in another program's window (a daemon's, one for each
   // monitor) draws over that window alone.
-  RECT client;
+  RECT client = {};
   if (state->preview != 1 && GetParent(window) && GetClientRect(window, &client)) {
     state->snapshot.screen_width = client.right;
     state->snapshot.screen_height = client.bottom;
   }
   LoadSettings(&state->settings);
   ApplyRunSettings(&state->settings);
-  // The effects scale their sizes, counts and divisors for a dynamic of 0
-  // to 7; a hand-edited value beyond plays at the nearest end, where the
-  // dialog's slider shows it.
-  if (state->settings.dynamic < 0) state->settings.dynamic = 0;
-  if (state->settings.dynamic > 7) state->settings.dynamic = 7;
+  BringSettingsIntoRange(&state->settings);
 
   // The window has drawn nothing yet, so its surface yields the desktop
   // at its place.
@@ -113,11 +114,9 @@ int CreateSaverState(HWND window) {
   state->work_dc = CaptureSurface(window_dc, width, height, &state->work_bitmap);
   ReleaseDC(window, window_dc);
 
-  // Out-of-range settings from a hand-edited file wrap to an interval as
-  // a 32-bit unsigned value would, without overflowing on the way.
   SaverSettings* settings = &state->settings;
-  UINT frame_interval = (UINT)(1755 - 250 * (int64_t)settings->speed);
-  UINT switch_interval = (UINT)(4000 * (int64_t)settings->change + 500);
+  UINT frame_interval = FrameInterval(settings->speed);
+  UINT switch_interval = SwitchInterval(settings->change);
   state->frame_timer_id = (uint32_t)SetTimer(window, kFrameTimerId, frame_interval, SaverTimerProc);
   state->switch_timer_id =
       (uint32_t)SetTimer(window, kSwitchTimerId, switch_interval, SaverTimerProc);

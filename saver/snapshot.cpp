@@ -4,6 +4,9 @@ const DriveQueries kPlatformDriveQueries = {GetLogicalDrives, GetDriveTypeA, Get
                                             GetVolumeInformationA};
 
 void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]) {
+  // A removable drive without its medium must fail its queries, not bring
+  // up the system's "drive not ready" box over the saver.
+  const UINT old_error_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
   // Read once: a drive that appears during the walk waits for the next run.
   const DWORD mask = queries.logical_drives();
   for (int i = 0; i < 32; ++i) {
@@ -31,6 +34,7 @@ void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]) {
     drive.total_bytes = (uint32_t)total_clusters * cluster_bytes;
     drive.free_bytes = (uint32_t)free_clusters * cluster_bytes;
   }
+  SetErrorMode(old_error_mode);
 }
 
 RECT SaverScreenRect() {

@@ -72,6 +72,8 @@ extern const DriveQueries kPlatformDriveQueries;
 
 // Probes every drive letter that the mask names and fills its entry;
 // entries of absent letters get drive_type 0 and are otherwise left alone.
+// The walk runs in the error mode SEM_FAILCRITICALERRORS; the caller's mode
+// is restored after it.
 void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]);
 
 // A snapshot as a text file of "key value" lines, so that a fixed snapshot

@@ -1,7 +1,9 @@
 #include "saver/saver.h"
 
-// The flag word is SND_APPLICATION, with SND_ASYNC when the caller goes on
-// at once; the text goes to the sound call unchanged, "NO" included.
+// The flag word is SND_APPLICATION | SND_NODEFAULT, with SND_ASYNC when the
+// caller goes on at once; the text goes to the sound call unchanged, "NO"
+// included. "NO" names no file and stands for no sound: without
+// SND_NODEFAULT the platform would play its default sound in its place.
 void PlaySoundFile(const char* text, int wait) {
-  PlaySoundA(text, nullptr, wait == 1 ? 0x80 : 0x81);
+  PlaySoundA(text, nullptr, wait == 1 ? 0x82 : 0x83);
 }

@@ -225,6 +225,11 @@ bool LoadDesktop(const char* path, Image* image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // The frames are drawn in memory: no display is wanted, whatever the
+  // environment asks for.
+  setenv("QUIBEX_BACKEND", "headless", 1);
+#endif
   Options o;
   if (!ParseOptions(argc, argv, &o)) return 2;
   Image desktop;

@@ -32,7 +32,9 @@ struct EffectFixture {
     std::memset(state, 0, sizeof *state);
     state->snapshot.screen_width = w;
     state->snapshot.screen_height = h;
+    // As every run of the effects takes its settings.
     state->settings.dynamic = dynamic;
+    BringSettingsIntoRange(&state->settings);
     HDC screen = GetDC(nullptr);
     HDC* dcs[3] = {&state->snapshot_dc, &state->work_dc, &window_dc};
     for (int i = 0; i < 3; ++i) {

@@ -110,7 +110,7 @@ TEST_CASE(
   Press(dialog, IDC_BROWSE_CHANGE);
   CHECK_EQ(WinapiSoundCallCount(), 1);
   CHECK(std::strcmp(WinapiSoundCallText(0), "/sounds/switch.wav") == 0);
-  CHECK_EQ(WinapiSoundCallFlags(0), 0x81);
+  CHECK_EQ(WinapiSoundCallFlags(0), 0x83);
   CHECK(BoxText(dialog, IDC_SOUND_CHANGE) == "/sounds/switch.wav");
   g_choose = nullptr;
   Press(dialog, IDC_BROWSE_CHANGE);
@@ -142,7 +142,7 @@ TEST_CASE("Test plays the three boxes' texts in order, each to its end") {
     for (int i = 0; i < 3 && i < WinapiSoundCallCount(); ++i) {
       CHECK_MSG(std::strcmp(WinapiSoundCallText(i), c.texts[i]) == 0,
                 "call %d: [%s], expected [%s]", i, WinapiSoundCallText(i), c.texts[i]);
-      CHECK_EQ(WinapiSoundCallFlags(i), 0x80);
+      CHECK_EQ(WinapiSoundCallFlags(i), 0x82);
     }
     WinapiSoundStopRecording();
     DestroyWindow(dialog);

@@ -208,20 +208,20 @@ TEST_F(Lifecycle, SoundsAtStartSwitchAndExit) {
   ASSERT_NE(Create(), nullptr);
   ASSERT_EQ(g_sounds.size(), 1u);
   EXPECT_EQ(g_sounds[0].text, "start.wav");
-  EXPECT_EQ(g_sounds[0].flags, 0x81u) << "the start sound must not hold the saver up";
+  EXPECT_EQ(g_sounds[0].flags, 0x83u) << "the start sound must not hold the saver up";
   EXPECT_TRUE(g_sounds[0].during_create);
 
   RunUntil(1000);
   ASSERT_EQ(g_sounds.size(), 3u);
   for (int i = 1; i <= 2; ++i) {
     EXPECT_EQ(g_sounds[i].text, "change.wav");
-    EXPECT_EQ(g_sounds[i].flags, 0x81u) << "the change sound must not hold the saver up";
+    EXPECT_EQ(g_sounds[i].flags, 0x83u) << "the change sound must not hold the saver up";
   }
 
   DestroyWindow(g_window);
   ASSERT_EQ(g_sounds.size(), 4u);
   EXPECT_EQ(g_sounds[3].text, "exit.wav");
-  EXPECT_EQ(g_sounds[3].flags, 0x80u) << "the exit sound plays to its end";
+  EXPECT_EQ(g_sounds[3].flags, 0x82u) << "the exit sound plays to its end";
   EXPECT_TRUE(g_sounds[3].surfaces_alive) << "the surfaces were released before the exit sound";
 }
 

@@ -22,9 +22,17 @@ struct FakeDrive {
 
 std::vector<FakeDrive> g_drives;
 std::vector<std::string> g_probed;  // every root any query was given
+std::vector<UINT> g_error_modes;    // the error mode at each query
+
+UINT ErrorMode() {
+  const UINT mode = SetErrorMode(0);
+  SetErrorMode(mode);
+  return mode;
+}
 
 const FakeDrive* Find(LPCSTR root) {
   g_probed.push_back(root);
+  g_error_modes.push_back(ErrorMode());
   for (const FakeDrive& d : g_drives)
     if (root[0] == d.letter && std::strcmp(root + 1, ":\\") == 0) return &d;
   return nullptr;
@@ -82,6 +90,7 @@ struct Walk {
   explicit Walk(std::vector<FakeDrive> drives) {
     g_drives = drives;
     g_probed.clear();
+    g_error_modes.clear();
     std::memset(this->drives, 0, sizeof this->drives);
     WalkDrives(kFake, this->drives);
   }
@@ -161,6 +170,18 @@ TEST_CASE("each present drive keeps what its queries gave") {
     CHECK_MSG(std::strcmp(d.file_system_name, row.fs) == 0, "%s: fs [%s]", row.what,
               d.file_system_name);
   }
+}
+
+TEST_CASE("the drives are asked with critical-error boxes off, and the caller's mode comes back") {
+  const UINT caller_mode = SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  const UINT before = SetErrorMode(caller_mode);
+  Walk walk({kFloppy, kDisk, kCd});
+  CHECK_EQ(ErrorMode(), caller_mode);
+  SetErrorMode(before);
+  CHECK_EQ(g_error_modes.size(), 9u);
+  for (size_t i = 0; i < g_error_modes.size(); ++i)
+    CHECK_MSG(g_error_modes[i] == SEM_FAILCRITICALERRORS, "query %zu (%s) ran in mode 0x%x", i,
+              g_probed[i].c_str(), g_error_modes[i]);
 }
 
 CHECK_MAIN()

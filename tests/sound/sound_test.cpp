@@ -18,8 +18,8 @@
 
 namespace {
 
-const DWORD kWait = 0x80;   // the program's "return when it has ended"
-const DWORD kAsync = 0x81;  // the program's "return at once"
+const DWORD kWait = 0x82;   // the program's "return when it has ended"
+const DWORD kAsync = 0x83;  // the program's "return at once"
 const int kRate = 22050;
 
 void Put(const std::string& path, const std::string& bytes) {
@@ -203,7 +203,7 @@ TEST_F(Sound, TheRecordCanStandInForPlayback) {
   EXPECT_EQ(WinapiSoundCallText(2), nullptr);
   EXPECT_EQ(WinapiSoundCallText(3), nullptr);
   EXPECT_EQ(WinapiSoundCallFlags(3), 0u);
-  EXPECT_EQ(g_observed, (std::vector<std::string>{long_wave_ + " 129", "NO 128", "(null) 0"}));
+  EXPECT_EQ(g_observed, (std::vector<std::string>{long_wave_ + " 131", "NO 130", "(null) 0"}));
 
   // Recording while playing; a new record starts empty.
   WinapiSoundRecord(TRUE);

@@ -39,7 +39,7 @@ TEST(SigtermCloseTest, RunsTheSaversCloseWithItsExitSound) {
   int calls = WinapiSoundCallCount();
   ASSERT_GE(calls, 1);
   EXPECT_STREQ(WinapiSoundCallText(calls - 1), "goodbye.wav");
-  EXPECT_EQ(WinapiSoundCallFlags(calls - 1), 0x80u) << "the exit sound does not wait for its end";
+  EXPECT_EQ(WinapiSoundCallFlags(calls - 1), 0x82u) << "the exit sound does not wait for its end";
   EXPECT_FALSE(IsWindow(g_host.saver_window));
   WinapiSoundStopRecording();
   RemoveSettingsFolder(folder);

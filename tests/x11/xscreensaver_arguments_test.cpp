@@ -106,7 +106,13 @@ TEST(XScreenSaverArgumentsTest, ChoosesTheXDisplayForTheSaverModesOnly) {
     else
       EXPECT_EQ(backend, nullptr) << l.line;
   }
+  // Without a display the X backend is still the one chosen: it then ends
+  // the program with a message, where the headless one would run unseen.
   unsetenv("DISPLAY");
+  unsetenv("QUIBEX_BACKEND");
+  WinapiSetCommandLine("quibex /s");
+  ApplyXScreenSaverConventions();
+  EXPECT_STREQ(std::getenv("QUIBEX_BACKEND"), "x11") << "quibex /s without DISPLAY";
   unsetenv("QUIBEX_BACKEND");
   WinapiSetCommandLine(nullptr);
 }

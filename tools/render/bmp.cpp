@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,18 +24,30 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
+bool DesktopSizeAllowed(int64_t width, int64_t height, std::string* error) {
+  if (width >= 1 && height >= 1 && width <= kMaxDesktopSide && height <= kMaxDesktopSide &&
+      width * height <= kMaxDesktopPixels)
+    return true;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "a %lldx%lld picture; a desktop has 1 to %d pixels a side and at most %lld in all",
+                (long long)width, (long long)height, kMaxDesktopSide, (long long)kMaxDesktopPixels);
+  *error = text;
+  return false;
+}
+
+// The header is read first and only as many bytes as its pixels need
+// after it, so that a file that never ends (a device, a pipe) or a header
+// that claims a huge picture costs nothing.
 bool ReadBmp(const char* path, Image* image, std::string* error) {
   File f(std::fopen(path, "rb"));
   if (!f) {
     *error = "cannot open";
     return false;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+  std::vector<uint8_t> bytes(66, 0);
+  const size_t header_read = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  if (header_read < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
     *error = "not a BMP file";
     return false;
   }
@@ -48,7 +61,7 @@ bool ReadBmp(const char* path, Image* image, std::string* error) {
   if (compression == 3 && bits == 32) {
     // BI_BITFIELDS: the masks follow a 40-byte header, or sit inside a
     // longer one at the same place.
-    if (bytes.size() >= 66)
+    if (header_read >= 66)
       masks_ok = Le32(&bytes[54]) == 0xFF0000 && Le32(&bytes[58]) == 0xFF00 &&
                  Le32(&bytes[62]) == 0xFF;
   }
@@ -58,11 +71,25 @@ bool ReadBmp(const char* path, Image* image, std::string* error) {
   }
   bool top_down = height < 0;
   int64_t rows = top_down ? -(int64_t)height : height;
-  if (width <= 0 || rows <= 0 || width > 65536 || rows > 65536) {
+  if (width <= 0 || rows <= 0) {
     *error = "bad size";
     return false;
   }
+  if (!DesktopSizeAllowed(width, rows, error)) return false;
+  // Headers and palettes take a few hundred bytes, never megabytes.
+  if (offset < 54 || offset > (1u << 20)) {
+    *error = "bad pixel offset";
+    return false;
+  }
   int64_t stride = ((int64_t)width * bits / 8 + 3) / 4 * 4;
+  const size_t wanted = (size_t)offset + (size_t)(stride * rows);
+  bytes.resize(header_read);
+  uint8_t buffer[65536];
+  while (bytes.size() < wanted) {
+    size_t n = std::fread(buffer, 1, std::min(sizeof buffer, wanted - bytes.size()), f.get());
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
   if (offset > bytes.size() || (int64_t)(bytes.size() - offset) < stride * rows) {
     *error = "file shorter than its pixels";
     return false;

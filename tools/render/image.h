@@ -11,6 +11,14 @@ struct Image {
   std::vector<uint32_t> pixels;
 };
 
+// The largest desktop picture the tool reads: the drawing area's limit on
+// a side, and a quarter of that square in all (256 MB of pixels). Larger
+// pictures are refused before anything is allocated for them.
+const int kMaxDesktopSide = 16384;
+const int64_t kMaxDesktopPixels = (int64_t)8192 * 8192;
+// True for a size within those limits; else false with a reason in `error`.
+bool DesktopSizeAllowed(int64_t width, int64_t height, std::string* error);
+
 // BMP files: 24- and 32-bit uncompressed (or 32-bit with the usual
 // channel masks), bottom-up or top-down. False with a reason in `error`.
 bool ReadBmp(const char* path, Image* image, std::string* error);

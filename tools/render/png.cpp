@@ -12,6 +12,10 @@ bool ReadPng(const char* path, Image* image, std::string* error) {
     *error = png.message;
     return false;
   }
+  if (!DesktopSizeAllowed(png.width, png.height, error)) {
+    png_image_free(&png);
+    return false;
+  }
   png.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
   image->width = (int)png.width;
   image->height = (int)png.height;

@@ -78,6 +78,7 @@ bool BeginRender(RenderSetup* s, const Image* desktop, int width, int height, in
   state->snapshot.screen_width = width;
   state->snapshot.screen_height = height;
   state->settings.dynamic = dynamic;
+  BringSettingsIntoRange(&state->settings);
   std::strcpy(state->settings.sound_startup, "NO");
   std::strcpy(state->settings.sound_change, "NO");
   std::strcpy(state->settings.sound_exit, "NO");

@@ -1,10 +1,13 @@
 #include "backend/backend.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "backend/headless.h"
 #include "backend/x11.h"
@@ -26,21 +29,30 @@ const BackendEntry kBackends[] = {
 std::unique_ptr<Backend> g_backend;
 std::deque<InputEvent> g_injected;
 
+// A display that was asked for and cannot be had ends the process with one
+// line on standard error: a saver that no one can see, and that no key can
+// end, would otherwise run for ever. The headless backend is only ever the
+// default or chosen by name.
+void NoDisplay(const char* wanted, const char* why) {
+  std::fprintf(stderr, "%s: %s \"%s\"%s\n", program_invocation_short_name,
+               "cannot start the display backend", wanted, why);
+  ExitProcess(1);
+}
+
 std::unique_ptr<Backend> MakeBackend() {
   const char* wanted = std::getenv("QUIBEX_BACKEND");
-  if (wanted && *wanted) {
-    for (const BackendEntry& entry : kBackends)
-      if (!std::strcmp(entry.name, wanted)) {
-        // A display that cannot be reached leaves the headless one.
-        if (std::unique_ptr<Backend> backend = entry.create()) return backend;
-        std::fprintf(stderr, "winapi: display backend \"%s\" cannot start; using headless\n",
-                     wanted);
-        return CreateHeadlessBackend();
-      }
-    std::fprintf(stderr, "winapi: no display backend \"%s\" in this build; using headless\n",
-                 wanted);
+  if (!wanted || !*wanted) return CreateHeadlessBackend();
+  for (const BackendEntry& entry : kBackends) {
+    if (std::strcmp(entry.name, wanted) != 0) continue;
+    if (std::unique_ptr<Backend> backend = entry.create()) return backend;
+    const char* display = std::getenv("DISPLAY");
+    if (std::strcmp(wanted, "x11") != 0) NoDisplay(wanted, "");
+    if (!display || !*display) NoDisplay(wanted, ": DISPLAY is not set");
+    std::string why = std::string(": cannot open display ") + display;
+    NoDisplay(wanted, why.c_str());
   }
-  return CreateHeadlessBackend();
+  NoDisplay(wanted, ": no such backend in this build");
+  return nullptr;
 }
 
 }  // namespace

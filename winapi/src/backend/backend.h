@@ -3,7 +3,9 @@
 // a backend only shows pixels and reports what the user did.
 //
 // One backend is active per process, chosen at first use by QUIBEX_BACKEND
-// (headless by default). Everything is called from the GUI thread.
+// (headless when it is unset). A backend named there that cannot start
+// ends the process with one line on standard error and the value 1: no
+// other display stands in for it. Everything is called from the GUI thread.
 #pragma once
 #include <windows.h>
 

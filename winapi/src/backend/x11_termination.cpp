@@ -41,6 +41,8 @@ bool WatchTermination() {
 
 int TerminationFd() { return g_pipe[0]; }
 
+bool TerminationPending() { return g_requested != 0; }
+
 bool TakeTermination() {
   if (!g_requested) return false;
   g_requested = 0;

@@ -16,4 +16,7 @@ int TerminationFd();
 // True once for each arrival of the signal since the last call.
 bool TakeTermination();
 
+// Whether the signal has come and not yet been taken; safe from any thread.
+bool TerminationPending();
+
 }  // namespace winapi::x11

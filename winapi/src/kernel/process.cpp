@@ -68,7 +68,13 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
   return (DWORD)length;
 }
 
-LONG WINAPI UnhandledExceptionFilter(PEXCEPTION_POINTERS) { return EXCEPTION_EXECUTE_HANDLER; }
+static UINT g_error_mode;
+
+UINT WINAPI SetErrorMode(UINT mode) {
+  UINT previous = g_error_mode;
+  g_error_mode = mode;
+  return previous;
+}
 
 // SystemParametersInfoA belongs to USER; the flag is read back through it.
 BOOL WinapiScreenSaverRunning(void) {

@@ -94,9 +94,13 @@ std::string RealPath(const std::string& path) {
 }
 
 // The filesystem's label as udev lists it, else the mount point's own name.
+// Only a device node's path is resolved: any other source ("host:/folder",
+// a bare name) would be looked up from the current folder, which may be on
+// a mount that does not answer.
 std::string Label(const Drive& drive) {
   std::string label;
-  const std::string device = RealPath(drive.mount.source);
+  const std::string& source = drive.mount.source;
+  const std::string device = source.compare(0, 5, "/dev/") == 0 ? RealPath(source) : "";
   if (!device.empty()) {
     const char kByLabel[] = "/dev/disk/by-label";
     if (DIR* dir = opendir(kByLabel)) {
@@ -148,7 +152,7 @@ BOOL WINAPI GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD 
   const Drive* drive = DriveOf(root, false, drives);
   if (!drive) return FALSE;
   struct statvfs vfs;
-  if (statvfs(drive->mount.mount_point.c_str(), &vfs) != 0) {
+  if (!winapi::StatvfsMountPoint(drive->mount.mount_point, &vfs)) {
     SetLastError(winapi::kErrorNotReady);
     return FALSE;
   }
@@ -180,7 +184,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR root, LPSTR volume_name, DWORD volume_n
   const Drive* drive = DriveOf(root, true, drives);
   if (!drive) return FALSE;
   struct statvfs vfs;
-  if (statvfs(drive->mount.mount_point.c_str(), &vfs) != 0) {
+  if (!winapi::StatvfsMountPoint(drive->mount.mount_point, &vfs)) {
     SetLastError(winapi::kErrorNotReady);
     return FALSE;
   }

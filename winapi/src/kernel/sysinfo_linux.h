@@ -6,7 +6,11 @@
 #pragma once
 #include <windows.h>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,8 +80,38 @@ struct Drive {
 // system filesystems get none, nor a filesystem already lettered.
 std::vector<Drive> AssignDriveLetters(const std::vector<MountEntry>& mounts,
                                       const MountProbe& probe);
-// The drives of this machine now.
+// The drives of this machine now. A mount point that does not answer is
+// still a drive; its queries fail as for a drive that is not ready.
 std::vector<Drive> MachineDrives();
+
+// What a probe of a mount point found.
+struct MountAnswer {
+  bool ok = false;  // the call succeeded
+  struct stat st = {};
+  struct statvfs vfs = {};
+};
+enum ProbeOutcome {
+  kProbeAnswered,  // back in time, with its answer
+  kProbeTimedOut,  // not back after the whole wait; it goes on alone
+  kProbeStillOut,  // an earlier probe under the same key is not back: no wait
+};
+// Runs `probe` on a thread of its own and waits at most `wait_ms` for it.
+// Until a probe that timed out is back, every other probe under the same
+// `key` is kProbeStillOut at once. No thread to be had counts as a timeout.
+ProbeOutcome AnswerWithin(const std::string& key, int wait_ms,
+                          std::function<void(MountAnswer*)> probe, MountAnswer* answer);
+// How long a probe of a mount point is waited for. The waits that run out
+// share one budget of about a second, counted from the first of them for
+// the next ten seconds, so that a walk over several dead mounts is not
+// several times as slow; once it is spent, a probe gets the least wait,
+// which a mount that answers at all does not need.
+const int kMountProbeWaitMs = 300;
+const int kMountProbeBudgetMs = 1000;
+const int kMountProbeLeastWaitMs = 25;
+// stat and statvfs of a mount point with that wait; false when the call
+// failed or did not answer.
+bool StatMountPoint(const std::string& path, struct stat* st, bool* answered);
+bool StatvfsMountPoint(const std::string& path, struct statvfs* vfs);
 
 // The name the platform would show for a filesystem type ("ext4" -> "EXT4").
 std::string FileSystemName(const std::string& fs_type);

@@ -104,9 +104,13 @@ int Group(UINT type) {
   }
 }
 
+// A mount point that does not answer is taken for the folder that a mount
+// point almost always is: its drive keeps its letter and is not ready.
 bool IsDirectory(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  bool answered = false;
+  if (StatMountPoint(path, &st, &answered)) return S_ISDIR(st.st_mode);
+  return !answered;
 }
 
 bool ReadsOne(const std::string& path) {

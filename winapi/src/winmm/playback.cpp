@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "backend/x11_termination.h"
+
 namespace {
 
 struct Device {
@@ -16,6 +18,9 @@ Device g_device;
 bool StartAudio() {
   if (!g_device.tried) {
     g_device.tried = true;
+    // SDL would otherwise take SIGINT and SIGTERM for its own quit event,
+    // which no one here reads: Ctrl+C would no longer end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     g_device.ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   return g_device.ready;
@@ -47,12 +52,18 @@ Uint32 BytesPerSecond(const SDL_AudioSpec& format) {
 
 // Until the queue has gone to the device, then one device buffer more for
 // the last of it to be heard. A device that stops taking sound (a server
-// that hangs) cannot hold the caller much beyond the sound's own length.
+// that hangs) cannot hold the caller much beyond the sound's own length,
+// and a request to end the program (SIGTERM) cuts the sound short: the
+// caller's loop, which would act on it, does not run meanwhile.
 void WaitForEnd(Uint32 length) {
   Uint32 rate = BytesPerSecond(g_device.format);
   Uint64 duration_ms = rate ? (Uint64)length * 1000 / rate : 0;
   Uint64 give_up = SDL_GetTicks64() + 2 * duration_ms + 2000;
   while (SDL_GetQueuedAudioSize(g_device.id) > 0) {
+    if (winapi::x11::TerminationPending()) {
+      SDL_ClearQueuedAudio(g_device.id);
+      return;
+    }
     if (SDL_GetTicks64() > give_up) {
       SDL_ClearQueuedAudio(g_device.id);
       return;
