@@ -2,7 +2,7 @@
 
 void BringSettingsIntoRange(SaverSettings* settings) {
   if (settings->dynamic < 0) settings->dynamic = 0;
-  if (settings->dynamic > 7) settings->dynamic = 7;
+  if (settings->dynamic > kDynamicMax) settings->dynamic = kDynamicMax;
 }
 
 UINT FrameInterval(int32_t speed) { return (UINT)(1755 - 250 * (int64_t)speed); }
