@@ -118,21 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool listed_after = LoadPlaylist(&after) == 1;
   FUZZ_ASSERT(listed_after == !rows.empty(), "a list of %zu rows read back %s", rows.size(),
               listed_after ? "listed" : "empty");
-  // A row that names no effect writes no key, so its key reads back as the
-  // file's own text for it once rewritten. That is the old value, except
-  // where rewriting moves keys: a section header with no name ("[]") is
-  // not written back, on the platform either, and the keys under it join
-  // the section before it, [LIST] among them.
-  static const std::string rewritten = FuzzWindowsDirectory() + "/rewritten.ini";
-  WriteFileBytes(rewritten, data, size);
-  WritePrivateProfileStringA("OPTION", "SPEED", "0", rewritten.c_str());
-  for (size_t i = 0; listed_after && i < rows.size(); ++i) {
-    int32_t was = list.entries[i], now = after.entries[i];
-    bool known = was >= 0 && was < kEffectCount;
-    char key[16];
-    wsprintfA(key, "%03d", (int)i);
-    int32_t kept = (int32_t)GetPrivateProfileIntA("LIST", key, -1, rewritten.c_str());
-    FUZZ_ASSERT(known ? now == was : now == kept, "entry %zu was %d and is %d", i, was, now);
-  }
+  // Every row keeps its entry: an effect by its index, an entry that names
+  // none by its own number, so the order read back is the one shown.
+  for (size_t i = 0; listed_after && i < rows.size(); ++i)
+    FUZZ_ASSERT(after.entries[i] == list.entries[i], "entry %zu was %d and is %d", i,
+                list.entries[i], after.entries[i]);
   return 0;
 }
