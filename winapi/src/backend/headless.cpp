@@ -89,11 +89,15 @@ class HeadlessBackend final : public Backend {
                    natives_.end());
   }
 
-  void Present(NativeWindow* native, const Surface& surface, const RECT& rect) override {
+  void Present(NativeWindow* native, const Surface& surface, const RECT* rects, int count) override {
     if (!Shown(native)) return;
     RECT area;
     POINT origin;
     if (!ScreenArea(native, &area, &origin)) return;
+    for (int i = 0; i < count; ++i) PresentRect(surface, rects[i], area, origin);
+  }
+
+  void PresentRect(const Surface& surface, const RECT& rect, const RECT& area, POINT origin) {
     RECT part = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
                  rect.bottom + origin.y};
     RECT from_surface = {origin.x, origin.y, origin.x + surface.width, origin.y + surface.height};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "backend/headless.h"
 #include "backend/x11_termination.h"
@@ -28,8 +29,7 @@ X11Backend::X11Backend(const Connection& c) : c_(c) {
   WatchTermination();
   wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
   wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
-  desktop_.Resize(c_.width, c_.height);
-  DrawSampleDesktop(&desktop_.surface);
+  if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
   Window root, child;
   int root_x = 0, root_y = 0, x, y;
   unsigned int state;
@@ -65,11 +65,11 @@ void X11Backend::GrabDesktop() {
   if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
       grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
     desktop_ = std::move(grabbed);
-    desktop_.surface.bits = desktop_.pixels.data();
     return;
   }
-  desktop_.Resize(c_.width, c_.height);
-  DrawSampleDesktop(&desktop_.surface);
+  // Without the memory for a picture the screen is empty, and windows
+  // start black.
+  if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
 }
 
 // The daemon's screenshot is of the whole screen; one of another size (the
@@ -79,7 +79,7 @@ void X11Backend::TakeScreenshot(Window foreign) {
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
-  desktop_.Resize(c_.width, c_.height);
+  if (!desktop_.Resize(c_.width, c_.height)) return;
   int width = std::min(c_.width, shot.surface.width);
   int height = std::min(c_.height, shot.surface.height);
   for (int y = 0; y < height; ++y)
@@ -219,11 +219,20 @@ void X11Backend::DestroyNativeWindow(NativeWindow* n) {
   XFlush(c_.display);
 }
 
-void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT& rect) {
+Presenter* X11Backend::PresenterOf(NativeWindow* n) {
+  if (!n->presenter) n->presenter.reset(new (std::nothrow) Presenter(c_));
+  return n->presenter.get();
+}
+
+uint32_t* X11Backend::WindowPixels(NativeWindow* n, int width, int height) {
+  Presenter* presenter = n->gone ? nullptr : PresenterOf(n);
+  return presenter ? presenter->SharedPixels(width, height) : nullptr;
+}
+
+void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT* rects, int count) {
   if (n->gone) return;
   n->shown = &surface;
-  if (!n->presenter) n->presenter = std::make_unique<Presenter>(c_);
-  n->presenter->Put(n->xwindow, surface, rect);
+  if (Presenter* presenter = PresenterOf(n)) presenter->Put(n->xwindow, surface, rects, count);
 }
 
 // ---- the cursor

@@ -51,7 +51,8 @@ class X11Backend final : public Backend {
   void ShowNativeWindow(NativeWindow* native, bool visible) override;
   void RaiseNativeWindow(NativeWindow* native) override;
   void DestroyNativeWindow(NativeWindow* native) override;
-  void Present(NativeWindow* native, const Surface& surface, const RECT& rect) override;
+  void Present(NativeWindow* native, const Surface& surface, const RECT* rects, int count) override;
+  uint32_t* WindowPixels(NativeWindow* native, int width, int height) override;
   bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) override;
 
   POINT CursorPos() override;
@@ -71,6 +72,7 @@ class X11Backend final : public Backend {
   void TakeScreenshot(Window foreign);
   Cursor CursorFor(CursorShape shape);
   void AddEventMask(Window window, long mask);
+  Presenter* PresenterOf(NativeWindow* native);  // made at first use; null without memory
 
   // ---- x11_events.cpp
   void Pump();

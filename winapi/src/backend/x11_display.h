@@ -15,6 +15,7 @@ struct PixelLayout {
   uint32_t red_mask, green_mask, blue_mask;
   int bits_per_pixel;
   int byte_order;  // LSBFirst or MSBFirst
+  bool native_order;  // byte_order is this machine's
   // 32-bit pixels 0x??RRGGBB in this machine's byte order: rows copy as
   // they are.
   bool direct;
