@@ -6,6 +6,7 @@
 #include <X11/cursorfont.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -239,8 +240,11 @@ void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT* re
 
 POINT X11Backend::CursorPos() {
   // While a window of ours takes the pointer, its motion events keep the
-  // position; otherwise the server is asked.
-  if (!InputWindowShown()) {
+  // position; otherwise the server is asked, a round trip, and every
+  // message asks (MSG.pt): an answer of the last 50 ms stands.
+  auto now = std::chrono::steady_clock::now();
+  if (!InputWindowShown() && now - cursor_asked_ >= std::chrono::milliseconds(50)) {
+    cursor_asked_ = now;
     Window root, child;
     int root_x, root_y, x, y;
     unsigned int state;
@@ -256,6 +260,7 @@ void X11Backend::MoveCursor(POINT pos) {
   XWarpPointer(c_.display, None, c_.root, 0, 0, 0, 0, pos.x, pos.y);
   XFlush(c_.display);
   cursor_ = pos;
+  cursor_asked_ = std::chrono::steady_clock::now();
 }
 
 Cursor X11Backend::CursorFor(CursorShape shape) {

@@ -8,6 +8,7 @@
 #pragma once
 #include "backend/backend.h"
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -89,6 +90,7 @@ class X11Backend final : public Backend {
   bool desktop_from_screenshot_ = false;
   std::deque<InputEvent> input_;
   POINT cursor_ = {0, 0};
+  std::chrono::steady_clock::time_point cursor_asked_;  // when the server last told it
   CursorShape shape_ = kArrow;
   std::map<int, Cursor> cursors_;
   bool focused_ = false;     // an input window of ours has the keyboard focus
