@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace winapi::x11 {
 
@@ -57,11 +60,11 @@ void ReadImage(XImage* image, const Visual* visual, Surface* out) {
 
 namespace {
 
-// ChannelFrom8 as one shift and a mask: the channel's top bits, where
+// ChannelFrom8 as shifts and a mask: the channel's top bits, where
 // 0x00RRGGBB keeps them (bit 7 of its byte at `top8`), are moved to the
 // top of `mask`. Only for contiguous masks of at most 8 bits.
 struct ChannelShift {
-  int right;  // negative: to the left
+  int right, left;  // one of them 0
   uint32_t mask;
 };
 
@@ -69,19 +72,52 @@ bool ShiftOf(uint32_t mask, int top8, ChannelShift* out) {
   if (!mask) return false;
   int low = __builtin_ctz(mask), bits = __builtin_popcount(mask);
   if (bits > 8 || (mask >> low) != (1u << bits) - 1) return false;
-  *out = ChannelShift{top8 - (low + bits - 1), mask};
+  int right = top8 - (low + bits - 1);
+  *out = ChannelShift{std::max(right, 0), std::max(-right, 0), mask};
   return true;
 }
 
-inline uint32_t Shifted(uint32_t p, const ChannelShift& s) {
-  return (s.right >= 0 ? p >> s.right : p << -s.right) & s.mask;
+// 565 and 555, most 16-bit screens: red and green shifted right by
+// kRed and kGreen, blue by 3, eight pixels a step where the processor has
+// SSE2. The packing saturates signed words, so each value is first
+// sign-extended from its low 16 bits, which packs back to exactly them.
+template <int kRed, uint32_t kRedMask, int kGreen, uint32_t kGreenMask>
+void WriteRow16(const uint32_t* from, int count, uint16_t* to) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i red = _mm_set1_epi32((int)kRedMask), green = _mm_set1_epi32((int)kGreenMask);
+  const __m128i blue = _mm_set1_epi32(0x1F);
+  auto convert = [&](__m128i p) {
+    __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, kRed), red),
+                                          _mm_and_si128(_mm_srli_epi32(p, kGreen), green)),
+                             _mm_and_si128(_mm_srli_epi32(p, 3), blue));
+    return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+  };
+  for (; x + 8 <= count; x += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packs_epi32(convert(a), convert(b)));
+  }
+#endif
+  for (; x < count; ++x) {
+    uint32_t p = from[x];
+    to[x] = (uint16_t)((p >> kRed & kRedMask) | (p >> kGreen & kGreenMask) | (p >> 3 & 0x1F));
+  }
 }
 
+// Any other layout of channels of at most 8 bits: the same shifts for
+// every pixel of the row.
 template <class Word>
 void WriteRow(const uint32_t* from, int count, const ChannelShift* s, Word* to) {
+  const ChannelShift r = s[0], g = s[1], b = s[2];
+  if (sizeof(Word) == 2 && r.mask == 0xF800 && g.mask == 0x07E0 && b.mask == 0x001F)
+    return WriteRow16<8, 0xF800, 5, 0x07E0>(from, count, reinterpret_cast<uint16_t*>(to));
+  if (sizeof(Word) == 2 && r.mask == 0x7C00 && g.mask == 0x03E0 && b.mask == 0x001F)
+    return WriteRow16<9, 0x7C00, 6, 0x03E0>(from, count, reinterpret_cast<uint16_t*>(to));
   for (int x = 0; x < count; ++x) {
     uint32_t p = from[x];
-    to[x] = (Word)(Shifted(p, s[0]) | Shifted(p, s[1]) | Shifted(p, s[2]));
+    to[x] = (Word)(((p >> r.right) << r.left & r.mask) | ((p >> g.right) << g.left & g.mask) |
+                   ((p >> b.right) << b.left & b.mask));
   }
 }
 
