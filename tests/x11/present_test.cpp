@@ -1,7 +1,7 @@
 // Presenting on a real X server, in this process: only what drawing
 // changed is sent (what another client drew elsewhere on our window
-// stays), through each of the presenter's paths (MIT-SHM or not, 24 and
-// 16 bits); memory that cannot be had for the presenter's images leaves a
+// stays), through each of the presenter's paths (MIT-SHM or not, 24, 16
+// and 15 bits); memory that cannot be had for the presenter's images leaves a
 // frame unshown and the program running; and a display of colour indices
 // is refused with its reason.
 #include <gtest/gtest.h>
@@ -116,11 +116,11 @@ TEST_P(PresentTest, AWindowWhoseSharedPixelsAreRefusedStillShowsItsFrames) {
   DestroyWindow(window);
 }
 
-// With no memory for any image, a 16-bit display shows nothing of the
+// With no memory for any image, a 15- or 16-bit display shows nothing of the
 // frame; once memory is back, the next frame shows, and nothing between
 // threw or ended the program.
 TEST_P(PresentTest, AFrameWithoutImageMemoryIsNotShownAndTheNextIs) {
-  if (GetParam().depth != 16) GTEST_SKIP() << "a 24-bit display takes the surface's own rows";
+  if (GetParam().depth == 24) GTEST_SKIP() << "a 24-bit display takes the surface's own rows";
   WinapiFailNextAllocations(1000);
   HWND window = MakeWindow();
   ASSERT_NE(window, nullptr);
@@ -136,7 +136,8 @@ TEST_P(PresentTest, AFrameWithoutImageMemoryIsNotShownAndTheNextIs) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, PresentTest,
                          ::testing::Values(Path{"SharedMemory24", 24, "0"}, Path{"PutImage24", 24, "1"},
-                                           Path{"SharedMemory16", 16, "0"}, Path{"PutImage16", 16, "1"}),
+                                           Path{"SharedMemory16", 16, "0"}, Path{"PutImage16", 16, "1"},
+                                           Path{"SharedMemory15", 15, "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit PseudoColor display has no colour masks to write pixels
