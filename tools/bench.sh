@@ -9,7 +9,8 @@
 # QUIBEX_BENCH_FRAMES and QUIBEX_BENCH_SIZES (see bench/main.cpp) narrow a
 # run; QUIBEX_BENCH_ROUNDS (default 5) is how many times each case runs;
 # QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out; QUIBEX_BENCH_CPU is the
-# processor every timed process runs on (default the last).
+# processor every timed process runs on (default the last);
+# QUIBEX_E2E_ROUNDS (default 3) is the end-to-end table's rounds.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -46,3 +47,7 @@ echo "Native and Wine, case by case: the effect frames"
 wine=$out/wine.txt
 [ "$exe" = none ] && wine=none
 python3 "$root/bench/report.py" "$wine" "$root/bench/results.md" "$out"/native-*.json
+echo "End to end: the saver and XScreenSaver's desktop hacks on Xvfb (bench/end_to_end.sh)"
+cmake --build "$build" --target quibex quibex_frame_counter -j"$jobs" >/dev/null
+"$root/bench/end_to_end.sh" "$build/quibex" "$build/bench/quibex_frame_counter" \
+  "${QUIBEX_E2E_ROUNDS:-3}" | tee "$out/end_to_end.md"

@@ -12,6 +12,8 @@ extern "C" {
 // The next `count` allocations by LocalAlloc, GlobalAlloc and HeapAlloc fail
 // the way an exhausted heap makes them fail (NULL, ERROR_NOT_ENOUGH_MEMORY);
 // the ones after succeed again. 0 cancels what is left of an earlier count.
+// The X11 display backend's image memory (shared with the server or its
+// own) counts among them.
 void WinapiFailNextAllocations(int count);
 
 // GetCommandLineA answers `command_line` from now on (copied); NULL goes

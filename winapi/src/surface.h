@@ -9,13 +9,25 @@
 
 namespace winapi {
 
+struct SurfaceChanges;  // surface_changes.h
+
 // Pixels are 0xAARRGGBB words, rows from the top, `stride` words apart.
+// A window's surface keeps a record of what drawing changed on it since
+// the display was last given it; a bitmap's has none.
 struct Surface {
   uint32_t* bits = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;
+  SurfaceChanges* changes = nullptr;
 };
+
+// Every drawing call tells the surface the rectangle it is about to write
+// (surface coordinates, already clipped to the surface), before it writes.
+void RecordChange(SurfaceChanges& changes, int left, int top, int right, int bottom);
+inline void NoteDrawn(const Surface& s, int left, int top, int right, int bottom) {
+  if (s.changes && left < right && top < bottom) RecordChange(*s.changes, left, top, right, bottom);
+}
 
 // A DC that draws on `surface` (not owned; it must outlive the DC), clipped
 // to `clip` in surface coordinates (whole surface when null). The DC starts

@@ -17,12 +17,15 @@ namespace {
 
 struct BackendEntry {
   const char* name;
-  std::unique_ptr<Backend> (*create)();
+  // Null when the backend cannot start; `why` then says why.
+  std::unique_ptr<Backend> (*create)(std::string* why);
 };
+
+std::unique_ptr<Backend> StartHeadless(std::string*) { return CreateHeadlessBackend(); }
 
 // Each display backend adds its row here.
 const BackendEntry kBackends[] = {
-    {"headless", CreateHeadlessBackend},
+    {"headless", StartHeadless},
     {"x11", CreateX11Backend},
 };
 
@@ -44,11 +47,8 @@ std::unique_ptr<Backend> MakeBackend() {
   if (!wanted || !*wanted) return CreateHeadlessBackend();
   for (const BackendEntry& entry : kBackends) {
     if (std::strcmp(entry.name, wanted) != 0) continue;
-    if (std::unique_ptr<Backend> backend = entry.create()) return backend;
-    const char* display = std::getenv("DISPLAY");
-    if (std::strcmp(wanted, "x11") != 0) NoDisplay(wanted, "");
-    if (!display || !*display) NoDisplay(wanted, ": DISPLAY is not set");
-    std::string why = std::string(": cannot open display ") + display;
+    std::string why;
+    if (std::unique_ptr<Backend> backend = entry.create(&why)) return backend;
     NoDisplay(wanted, why.c_str());
   }
   NoDisplay(wanted, ": no such backend in this build");

@@ -59,13 +59,21 @@ class Backend {
     return {RECT{0, 0, screen.cx, screen.cy}};
   }
 
-  // Native windows. Creation does not show; Present copies `rect` (client
-  // coordinates) of the window's surface to the display.
+  // Native windows. Creation does not show; Present copies `rects` (client
+  // coordinates, inside the surface) of the window's surface to the
+  // display. What the display loses (a window of another program moved
+  // away) the backend shows again from the surface presented last.
   virtual NativeWindow* CreateNativeWindow(const NativeWindowParams& params) = 0;
   virtual void ShowNativeWindow(NativeWindow* native, bool visible) = 0;
   virtual void RaiseNativeWindow(NativeWindow* native) = 0;
   virtual void DestroyNativeWindow(NativeWindow* native) = 0;
-  virtual void Present(NativeWindow* native, const Surface& surface, const RECT& rect) = 0;
+  virtual void Present(NativeWindow* native, const Surface& surface, const RECT* rects,
+                       int count) = 0;
+
+  // Zeroed pixels for the surface of a window of this size that the
+  // display reads in place, owned by the native window (they go with it);
+  // null where it has none to give, and the surface has its own.
+  virtual uint32_t* WindowPixels(NativeWindow*, int /*width*/, int /*height*/) { return nullptr; }
 
   // A window of another program named by a number (the preview's /p
   // argument): whether it exists, and where it is on the screen.

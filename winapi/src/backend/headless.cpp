@@ -89,20 +89,12 @@ class HeadlessBackend final : public Backend {
                    natives_.end());
   }
 
-  void Present(NativeWindow* native, const Surface& surface, const RECT& rect) override {
+  void Present(NativeWindow* native, const Surface& surface, const RECT* rects, int count) override {
     if (!Shown(native)) return;
     RECT area;
     POINT origin;
     if (!ScreenArea(native, &area, &origin)) return;
-    RECT part = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
-                 rect.bottom + origin.y};
-    RECT from_surface = {origin.x, origin.y, origin.x + surface.width, origin.y + surface.height};
-    part = Intersect(Intersect(part, area), from_surface);
-    if (IsEmpty(part)) return;
-    for (int y = part.top; y < part.bottom; ++y)
-      std::memcpy(screen_.surface.bits + (size_t)y * screen_.surface.stride + part.left,
-                  surface.bits + (size_t)(y - origin.y) * surface.stride + (part.left - origin.x),
-                  (size_t)(part.right - part.left) * 4);
+    for (int i = 0; i < count; ++i) PutRect(surface, rects[i], area, origin);
   }
 
   bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) override {
@@ -162,6 +154,20 @@ class HeadlessBackend final : public Backend {
   void RemoveForeign(uintptr_t number) { foreign_.erase(number); }
 
  private:
+  // One rectangle of a window's surface onto the screen, cut to what of the
+  // window shows.
+  void PutRect(const Surface& surface, const RECT& rect, const RECT& area, POINT origin) {
+    RECT part = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
+                 rect.bottom + origin.y};
+    RECT from_surface = {origin.x, origin.y, origin.x + surface.width, origin.y + surface.height};
+    part = Intersect(Intersect(part, area), from_surface);
+    if (IsEmpty(part)) return;
+    for (int y = part.top; y < part.bottom; ++y)
+      std::memcpy(screen_.surface.bits + (size_t)y * screen_.surface.stride + part.left,
+                  surface.bits + (size_t)(y - origin.y) * surface.stride + (part.left - origin.x),
+                  (size_t)(part.right - part.left) * 4);
+  }
+
   // Makes the desktop and the screen from the size and the picture chosen;
   // false (and the sample desktop) when the PNG cannot be read.
   bool Rebuild() {

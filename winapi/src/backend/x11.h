@@ -36,12 +36,14 @@
 //   next timer's due time as the timeout.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "backend/backend.h"
 
 namespace winapi {
 
-// Null when there is no X display to connect to.
-std::unique_ptr<Backend> CreateX11Backend();
+// Null when there is no X display to connect to, or none we can draw on;
+// `why` then says which (": ...", to follow the backend's name).
+std::unique_ptr<Backend> CreateX11Backend(std::string* why);
 
 }  // namespace winapi

@@ -6,7 +6,9 @@
 #include <X11/cursorfont.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <new>
 
 #include "backend/headless.h"
 #include "backend/x11_termination.h"
@@ -28,8 +30,7 @@ X11Backend::X11Backend(const Connection& c) : c_(c) {
   WatchTermination();
   wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
   wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
-  desktop_.Resize(c_.width, c_.height);
-  DrawSampleDesktop(&desktop_.surface);
+  if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
   Window root, child;
   int root_x = 0, root_y = 0, x, y;
   unsigned int state;
@@ -65,11 +66,11 @@ void X11Backend::GrabDesktop() {
   if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
       grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
     desktop_ = std::move(grabbed);
-    desktop_.surface.bits = desktop_.pixels.data();
     return;
   }
-  desktop_.Resize(c_.width, c_.height);
-  DrawSampleDesktop(&desktop_.surface);
+  // Without the memory for a picture the screen is empty, and windows
+  // start black.
+  if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
 }
 
 // The daemon's screenshot is of what lay under the window that carries it
@@ -81,7 +82,7 @@ void X11Backend::TakeScreenshot(Window foreign, const RECT& at) {
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
-  desktop_.Resize(c_.width, c_.height);
+  if (!desktop_.Resize(c_.width, c_.height)) return;
   int x0 = std::max<int>(0, at.left), y0 = std::max<int>(0, at.top);
   int x1 = std::min<int>(c_.width, at.left + shot.surface.width);
   int y1 = std::min<int>(c_.height, at.top + shot.surface.height);
@@ -224,19 +225,31 @@ void X11Backend::DestroyNativeWindow(NativeWindow* n) {
   XFlush(c_.display);
 }
 
-void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT& rect) {
+Presenter* X11Backend::PresenterOf(NativeWindow* n) {
+  if (!n->presenter) n->presenter.reset(new (std::nothrow) Presenter(c_));
+  return n->presenter.get();
+}
+
+uint32_t* X11Backend::WindowPixels(NativeWindow* n, int width, int height) {
+  Presenter* presenter = n->gone ? nullptr : PresenterOf(n);
+  return presenter ? presenter->SharedPixels(width, height) : nullptr;
+}
+
+void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT* rects, int count) {
   if (n->gone) return;
   n->shown = &surface;
-  if (!n->presenter) n->presenter = std::make_unique<Presenter>(c_);
-  n->presenter->Put(n->xwindow, surface, rect);
+  if (Presenter* presenter = PresenterOf(n)) presenter->Put(n->xwindow, surface, rects, count);
 }
 
 // ---- the cursor
 
 POINT X11Backend::CursorPos() {
   // While a window of ours takes the pointer, its motion events keep the
-  // position; otherwise the server is asked.
-  if (!InputWindowShown()) {
+  // position; otherwise the server is asked, a round trip, and every
+  // message asks (MSG.pt): an answer of the last 50 ms stands.
+  auto now = std::chrono::steady_clock::now();
+  if (!InputWindowShown() && now - cursor_asked_ >= std::chrono::milliseconds(50)) {
+    cursor_asked_ = now;
     Window root, child;
     int root_x, root_y, x, y;
     unsigned int state;
@@ -252,6 +265,7 @@ void X11Backend::MoveCursor(POINT pos) {
   XWarpPointer(c_.display, None, c_.root, 0, 0, 0, 0, pos.x, pos.y);
   XFlush(c_.display);
   cursor_ = pos;
+  cursor_asked_ = std::chrono::steady_clock::now();
 }
 
 Cursor X11Backend::CursorFor(CursorShape shape) {
@@ -289,9 +303,9 @@ void X11Backend::SetCursorShape(CursorShape shape) {
 
 namespace winapi {
 
-std::unique_ptr<Backend> CreateX11Backend() {
+std::unique_ptr<Backend> CreateX11Backend(std::string* why) {
   x11::Connection c;
-  if (!x11::OpenConnection(&c)) return nullptr;
+  if (!x11::OpenConnection(&c, why)) return nullptr;
   return std::make_unique<x11::X11Backend>(c);
 }
 

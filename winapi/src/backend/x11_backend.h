@@ -8,6 +8,7 @@
 #pragma once
 #include "backend/backend.h"
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -52,7 +53,8 @@ class X11Backend final : public Backend {
   void ShowNativeWindow(NativeWindow* native, bool visible) override;
   void RaiseNativeWindow(NativeWindow* native) override;
   void DestroyNativeWindow(NativeWindow* native) override;
-  void Present(NativeWindow* native, const Surface& surface, const RECT& rect) override;
+  void Present(NativeWindow* native, const Surface& surface, const RECT* rects, int count) override;
+  uint32_t* WindowPixels(NativeWindow* native, int width, int height) override;
   bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) override;
   uintptr_t FindForeignWindow(const char* class_name, const char* title) override;
   void ActivateForeignWindow(uintptr_t number) override;
@@ -76,6 +78,7 @@ class X11Backend final : public Backend {
   // ---- x11_window_names.cpp
   void NameWindow(Window window, const NativeWindowParams& params);
   void AddEventMask(Window window, long mask);
+  Presenter* PresenterOf(NativeWindow* native);  // made at first use; null without memory
 
   // ---- x11_events.cpp
   void Pump();
@@ -92,6 +95,7 @@ class X11Backend final : public Backend {
   bool desktop_from_screenshot_ = false;
   std::deque<InputEvent> input_;
   POINT cursor_ = {0, 0};
+  std::chrono::steady_clock::time_point cursor_asked_;  // when the server last told it
   CursorShape shape_ = kArrow;
   std::map<int, Cursor> cursors_;
   bool focused_ = false;     // an input window of ours has the keyboard focus

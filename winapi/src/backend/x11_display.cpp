@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,17 +31,20 @@ PixelLayout LayoutOf(const XImage* image, const Visual* visual) {
   PixelLayout layout = {(uint32_t)(masked ? image->red_mask : visual->red_mask),
                         (uint32_t)(masked ? image->green_mask : visual->green_mask),
                         (uint32_t)(masked ? image->blue_mask : visual->blue_mask),
-                        image->bits_per_pixel, image->byte_order, false};
-  int native_order = HostIsLittleEndian() ? LSBFirst : MSBFirst;
+                        image->bits_per_pixel, image->byte_order, false, false};
+  layout.native_order = layout.byte_order == (HostIsLittleEndian() ? LSBFirst : MSBFirst);
   layout.direct = layout.bits_per_pixel == 32 && layout.red_mask == 0xFF0000 &&
-                  layout.green_mask == 0xFF00 && layout.blue_mask == 0xFF &&
-                  layout.byte_order == native_order;
+                  layout.green_mask == 0xFF00 && layout.blue_mask == 0xFF && layout.native_order;
   return layout;
 }
 
-bool OpenConnection(Connection* c) {
+bool OpenConnection(Connection* c, std::string* why) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+  if (!display) {
+    const char* name = std::getenv("DISPLAY");
+    *why = name && *name ? std::string(": cannot open display ") + name : ": DISPLAY is not set";
+    return false;
+  }
   XSetErrorHandler(RecordError);
   c->display = display;
   c->screen = DefaultScreen(display);
@@ -50,6 +54,22 @@ bool OpenConnection(Connection* c) {
   c->colormap = DefaultColormap(display, c->screen);
   c->width = DisplayWidth(display, c->screen);
   c->height = DisplayHeight(display, c->screen);
+  // Pixels are written through the visual's colour masks; a visual of
+  // colour indices has none, and every pixel would be index 0.
+  if (c->visual->c_class != TrueColor && c->visual->c_class != DirectColor) {
+    static const char* const kClasses[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor"};
+    int kind = c->visual->c_class;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  ": display %s has a visual of %s at depth %d, and drawing needs TrueColor or "
+                  "DirectColor",
+                  DisplayString(display), kind >= 0 && kind < 4 ? kClasses[kind] : "another class",
+                  c->depth);
+    *why = text;
+    XCloseDisplay(display);
+    c->display = nullptr;
+    return false;
+  }
   // Shared memory only works with a server on this machine; the attach
   // itself tells (x11_present.cpp). QUIBEX_X11_NO_SHM=1 takes the plain path.
   const char* no_shm = std::getenv("QUIBEX_X11_NO_SHM");

@@ -4,6 +4,7 @@
 // Errors are expected here: the windows we are handed belong to other
 // programs and may go at any moment. They are counted, never fatal.
 #pragma once
+#include <string>
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct PixelLayout {
   uint32_t red_mask, green_mask, blue_mask;
   int bits_per_pixel;
   int byte_order;  // LSBFirst or MSBFirst
+  bool native_order;  // byte_order is this machine's
   // 32-bit pixels 0x??RRGGBB in this machine's byte order: rows copy as
   // they are.
   bool direct;
@@ -34,8 +36,9 @@ struct Connection {
   bool shm = false;  // MIT-SHM is there, the server is local, and not refused
 };
 
-// Opens $DISPLAY; false when there is no display to open.
-bool OpenConnection(Connection* c);
+// Opens $DISPLAY; false when there is no display to open or none we can
+// draw on, with the reason in `why` (": ..." to follow the display's name).
+bool OpenConnection(Connection* c, std::string* why);
 void CloseConnection(Connection* c);
 
 // Counts the X errors of the requests made while it lives, waiting for the

@@ -125,7 +125,8 @@ void X11Backend::Handle(XEvent& e) {
     case Expose:
       if (n && n->shown && n->presenter) {
         const XExposeEvent& x = e.xexpose;
-        n->presenter->Put(n->xwindow, *n->shown, RECT{x.x, x.y, x.x + x.width, x.y + x.height});
+        RECT exposed = {x.x, x.y, x.x + x.width, x.y + x.height};
+        n->presenter->Put(n->xwindow, *n->shown, &exposed, 1);
       }
       return;
     case ConfigureNotify: {

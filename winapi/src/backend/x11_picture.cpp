@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace winapi::x11 {
 
-void Picture::Resize(int width, int height) {
-  pixels.assign((size_t)width * height, 0);
-  surface = Surface{pixels.data(), width, height, width};
+bool Picture::Resize(int width, int height) {
+  size_t count = (size_t)std::max(width, 0) * std::max(height, 0);
+  pixels.reset(count ? new (std::nothrow) uint32_t[count]() : nullptr);
+  surface = pixels ? Surface{pixels.get(), width, height, width} : Surface{};
+  return pixels != nullptr;
 }
 
 // A channel of `bits` bits scales to 8 by the nearest value, so that 5 or 6
@@ -52,23 +55,91 @@ void ReadImage(XImage* image, const Visual* visual, Surface* out) {
   }
 }
 
-void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image) {
+namespace {
+
+// ChannelFrom8 as shifts and a mask: the channel's top bits, where
+// 0x00RRGGBB keeps them (bit 7 of its byte at `top8`), are moved to the
+// top of `mask`. Only for contiguous masks of at most 8 bits.
+struct ChannelShift {
+  int right, left;  // one of them 0
+  uint32_t mask;
+};
+
+bool ShiftOf(uint32_t mask, int top8, ChannelShift* out) {
+  if (!mask) return false;
+  int low = __builtin_ctz(mask), bits = __builtin_popcount(mask);
+  if (bits > 8 || (mask >> low) != (1u << bits) - 1) return false;
+  int right = top8 - (low + bits - 1);
+  *out = ChannelShift{std::max(right, 0), std::max(-right, 0), mask};
+  return true;
+}
+
+// 565 and 555, most 16-bit screens: red and green shifted right by
+// kRed and kGreen, blue by 3, eight pixels a step in the compiler's
+// portable vectors (each value fits its low 16 bits, so narrowing keeps it).
+template <int kRed, uint32_t kRedMask, int kGreen, uint32_t kGreenMask>
+void WriteRow16(const uint32_t* from, int count, uint16_t* to) {
+  typedef uint32_t Pixels __attribute__((vector_size(32)));
+  typedef uint16_t Words __attribute__((vector_size(16)));
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    Pixels p;
+    std::memcpy(&p, from + x, sizeof p);
+    Pixels v = (p >> kRed & kRedMask) | (p >> kGreen & kGreenMask) | (p >> 3 & 0x1F);
+    Words w = __builtin_convertvector(v, Words);
+    std::memcpy(to + x, &w, sizeof w);
+  }
+  for (; x < count; ++x) {
+    uint32_t p = from[x];
+    to[x] = (uint16_t)((p >> kRed & kRedMask) | (p >> kGreen & kGreenMask) | (p >> 3 & 0x1F));
+  }
+}
+
+// Any other layout of channels of at most 8 bits: the same shifts for
+// every pixel of the row.
+template <class Word>
+void WriteRow(const uint32_t* from, int count, const ChannelShift* s, Word* to) {
+  const ChannelShift r = s[0], g = s[1], b = s[2];
+  if (sizeof(Word) == 2 && r.mask == 0xF800 && g.mask == 0x07E0 && b.mask == 0x001F)
+    return WriteRow16<8, 0xF800, 5, 0x07E0>(from, count, reinterpret_cast<uint16_t*>(to));
+  if (sizeof(Word) == 2 && r.mask == 0x7C00 && g.mask == 0x03E0 && b.mask == 0x001F)
+    return WriteRow16<9, 0x7C00, 6, 0x03E0>(from, count, reinterpret_cast<uint16_t*>(to));
+  for (int x = 0; x < count; ++x) {
+    uint32_t p = from[x];
+    to[x] = (Word)(((p >> r.right) << r.left & r.mask) | ((p >> g.right) << g.left & g.mask) |
+                   ((p >> b.right) << b.left & b.mask));
+  }
+}
+
+}  // namespace
+
+void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image,
+                int image_top) {
   PixelLayout layout = LayoutOf(image, visual);
+  ChannelShift shifts[3];
+  const bool by_rows = layout.native_order && (layout.bits_per_pixel == 16 || layout.bits_per_pixel == 32) &&
+                       ShiftOf(layout.red_mask, 23, &shifts[0]) &&
+                       ShiftOf(layout.green_mask, 15, &shifts[1]) &&
+                       ShiftOf(layout.blue_mask, 7, &shifts[2]);
   int width = rect.right - rect.left;
   for (int y = rect.top; y < rect.bottom; ++y) {
     const uint32_t* row = from.bits + (size_t)y * from.stride + rect.left;
+    char* out = image->data + (size_t)(y - image_top) * image->bytes_per_line;
     if (layout.direct) {
       // The top byte goes too: a visual of depth 24 has no use for it.
-      std::memcpy(image->data + (size_t)y * image->bytes_per_line + (size_t)rect.left * 4, row,
-                  (size_t)width * 4);
-      continue;
-    }
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      unsigned long value = ChannelFrom8(p >> 16 & 0xFF, layout.red_mask) |
-                            ChannelFrom8(p >> 8 & 0xFF, layout.green_mask) |
-                            ChannelFrom8(p & 0xFF, layout.blue_mask);
-      XPutPixel(image, rect.left + x, y, value);
+      std::memcpy(out + (size_t)rect.left * 4, row, (size_t)width * 4);
+    } else if (by_rows && layout.bits_per_pixel == 16) {
+      WriteRow(row, width, shifts, reinterpret_cast<uint16_t*>(out) + rect.left);
+    } else if (by_rows) {
+      WriteRow(row, width, shifts, reinterpret_cast<uint32_t*>(out) + rect.left);
+    } else {
+      for (int x = 0; x < width; ++x) {
+        uint32_t p = row[x];
+        unsigned long value = ChannelFrom8(p >> 16 & 0xFF, layout.red_mask) |
+                              ChannelFrom8(p >> 8 & 0xFF, layout.green_mask) |
+                              ChannelFrom8(p & 0xFF, layout.blue_mask);
+        XPutPixel(image, rect.left + x, y - image_top, value);
+      }
     }
   }
 }
@@ -86,7 +157,10 @@ bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
     if (image) XDestroyImage(image);
     return false;
   }
-  out->Resize((int)width, (int)height);
+  if (!out->Resize((int)width, (int)height)) {
+    XDestroyImage(image);
+    return false;
+  }
   ReadImage(image, c.visual, &out->surface);
   XDestroyImage(image);
   return true;

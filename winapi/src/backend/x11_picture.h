@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "backend/x11_display.h"
 #include "surface.h"
@@ -15,10 +15,12 @@ namespace winapi::x11 {
 
 // A picture of its own pixels, 0x00RRGGBB.
 struct Picture {
-  std::vector<uint32_t> pixels;
+  std::unique_ptr<uint32_t[]> pixels;
   Surface surface;
 
-  void Resize(int width, int height);
+  // Black pixels of this size; false, and an empty picture, when there is
+  // no memory for them.
+  bool Resize(int width, int height);
 };
 
 // One channel of a pixel value, to 8 bits and back.
@@ -29,9 +31,12 @@ uint32_t ChannelFrom8(uint32_t value, uint32_t mask);
 // 0x00RRGGBB.
 void ReadImage(XImage* image, const Visual* visual, Surface* out);
 
-// Writes `rect` of `from` to the same place in `image`; the rectangle must
-// lie inside both.
-void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image);
+// Writes `rect` of `from` to the same place in `image`, whose first row is
+// row `image_top` of the surface; the rectangle must lie inside both.
+// Layouts of 16 and 32 bits in this machine's byte order with channels of
+// at most 8 bits (565, 555, 888 in any order) go a row at a time.
+void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image,
+                int image_top = 0);
 
 // The drawable's picture (all of it, or of a window what shows of it and
 // its children) into `out`, resized to it; false when the server refuses.

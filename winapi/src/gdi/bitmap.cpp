@@ -223,6 +223,7 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
   long long c0 = std::max<long long>(src_x, 0), c1 = std::min<long long>((long long)src_x + w, h.biWidth);
   Rect clip = DrawableRect(*d);
   const Surface& dst = *d->surface;
+  NoteDrawn(dst, Intersect(RectOfExtent(x, y, (int)w, (int)hh), clip));
   for (long long scan = s0; scan < s1; ++scan) {
     long long dy = y + (src_y + hh - 1 - scan);
     if (dy < clip.top || dy >= clip.bottom) continue;

@@ -36,6 +36,7 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
   uint32_t pattern = 0;
   if (RopUsesPattern(r.code) && !BrushPattern(brush, &pattern)) return TRUE;
   Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(dc));
+  NoteDrawn(*dc.surface, area);
   CombineRect(*dc.surface, area, nullptr, 0, 0, r, pattern);
   return TRUE;
 }
@@ -62,6 +63,7 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
   Rect area;
   if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
+  NoteDrawn(*d.surface, area);
   if (r.code == 0xCC && FastPathsOn() && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
   CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
   return TRUE;
@@ -96,8 +98,10 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
   if (!d) return CLR_INVALID;
   uint32_t pixel = PixelOfColour(colour);
   Rect area = DrawableRect(*d);
-  if (x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+  if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+    NoteDrawn(*d->surface, x, y, x + 1, y + 1);
     RowOf(*d->surface, y)[x] = pixel;
+  }
   // The colour the pixel gets is reported whether or not it was inside.
   return ColourOfPixel(pixel);
 }

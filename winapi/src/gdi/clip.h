@@ -85,4 +85,8 @@ inline Rect DrawableRect(const DcObject& dc) {
 
 inline uint32_t* RowOf(const Surface& s, int y) { return s.bits + (ptrdiff_t)y * s.stride; }
 
+// A call's clipped destination rectangle, told to the surface before the
+// call writes it (surface.h).
+inline void NoteDrawn(const Surface& s, const Rect& r) { NoteDrawn(s, r.left, r.top, r.right, r.bottom); }
+
 }  // namespace winapi::gdi

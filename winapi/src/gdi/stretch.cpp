@@ -38,5 +38,6 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
   // anything else, a pure mirror included, goes through the stretch.
   if (width == src_width && height == src_height)
     return BitBlt(dest, x, y, width, height, src, src_x, src_y, rop);
+  NoteDrawn(*d->surface, Intersect(RectOfExtent(x, y, width, height), DrawableRect(*d)));
   return Stretch(*d, x, y, width, height, *s, src_x, src_y, src_width, src_height, r, pattern);
 }

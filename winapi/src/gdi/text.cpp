@@ -15,6 +15,23 @@ long long Advance(const Font& font, const char* text, int length) {
   return width;
 }
 
+// Where a text's cell and its glyphs' ink may fall.
+Rect TextBounds(const Font& font, int x, int y, const char* text, int length) {
+  long long left = x, top = y, right = x + Advance(font, text, length);
+  long long bottom = (long long)y + font.metrics.tmHeight, pen = x;
+  for (int i = 0; i < length; ++i) {
+    const Glyph& g = font.glyphs[(unsigned char)text[i]];
+    left = std::min(left, pen + g.left);
+    right = std::max(right, pen + g.left + g.width);
+    top = std::min(top, (long long)y + g.top);
+    bottom = std::max(bottom, (long long)y + g.top + g.rows);
+    pen += g.advance;
+  }
+  constexpr long long kFar = 1 << 30;
+  return Rect{(int)std::clamp(left, -kFar, kFar), (int)std::clamp(top, -kFar, kFar),
+              (int)std::clamp(right, -kFar, kFar), (int)std::clamp(bottom, -kFar, kFar)};
+}
+
 }  // namespace
 }  // namespace winapi::gdi
 
@@ -27,6 +44,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   const Font& font = SystemFont();
   Rect clip = DrawableRect(*d);
   const Surface& s = *d->surface;
+  NoteDrawn(s, Intersect(TextBounds(font, x, y, text, length), clip));
   if (d->bk_mode == OPAQUE) {
     long long right = std::min<long long>((long long)x + Advance(font, text, length), 1 << 30);
     Rect cell = Intersect(Rect{x, y, (int)right, (int)std::min<long long>((long long)y + font.metrics.tmHeight, 1 << 30)}, clip);

@@ -4,13 +4,20 @@
 
 #include <cstdlib>
 
+#include "kernel/allocation.h"
+
 static int g_failures_left = 0;
 
 void WinapiFailNextAllocations(int count) { g_failures_left = count > 0 ? count : 0; }
 
+bool winapi::AllocationRefused() {
+  if (g_failures_left <= 0) return false;
+  --g_failures_left;
+  return true;
+}
+
 static void* Allocate(SIZE_T bytes, bool zero) {
-  if (g_failures_left > 0) {
-    --g_failures_left;
+  if (winapi::AllocationRefused()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -122,6 +122,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
   if (!(w = FindOwnWin(window))) return was_visible;
   if (show) {
     w->style |= WS_VISIBLE;
+    MarkShown(w);
     if (w->native) ActiveBackend().ShowNativeWindow(w->native, true);
     InvalidateAll(w);
     if (!w->parent && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) Activate(window);

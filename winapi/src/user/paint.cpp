@@ -1,5 +1,8 @@
 // Painting: update rectangles, paint and window DCs on each window's own
-// surface, and presenting what was painted.
+// surface, and presenting what was painted: a window DC's drawing reaches
+// the display when the DC is given back, and of it only what drawing
+// changed (surface_changes.h); what the display itself lost, it asks for
+// again from the backend.
 //
 // The update region is kept as one rectangle, the union of what was
 // invalidated; a window with a non-empty one gets WM_PAINT when its queue
@@ -109,10 +112,18 @@ void EraseNow(HWND window) {
   SendErase(window, w->update);
 }
 
-void PresentRect(const Window* w, const RECT& rect) {
+// What the display is not given stays changed until it is: a hidden
+// window's drawing, and the parts outside `rect`.
+void PresentRect(Window* w, const RECT& rect) {
   if (!w->native || !IsShown(w)) return;
-  RECT r = Intersect(rect, ClientRect(w));
-  if (!Empty(r)) ActiveBackend().Present(w->native, w->surface, r);
+  if (int count = TakeChanges(w->changes, rect))
+    ActiveBackend().Present(w->native, w->surface, w->changes.list.get(), count);
+}
+
+void MarkShown(Window* w) {
+  MarkAllChanged(w->changes);
+  for (HWND child : ChildrenOf(w->handle))
+    if (Window* c = FindOwnWin(child)) MarkShown(c);
 }
 
 void DropWindowDCs(HWND window) {

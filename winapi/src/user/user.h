@@ -12,6 +12,7 @@
 
 #include "backend/backend.h"
 #include "surface.h"
+#include "surface_changes.h"
 
 namespace winapi::user {
 
@@ -44,9 +45,11 @@ struct Window {
   std::vector<unsigned char> extra;
 
   // The pixels the window shows; it has no non-client area, so the
-  // surface is the client area.
+  // surface is the client area. `pixels` owns them unless the display
+  // gave them (Backend::WindowPixels).
   std::unique_ptr<uint32_t[]> pixels;
   Surface surface;
+  SurfaceChanges changes;  // what the display has not been given yet
 
   RECT update = {};  // empty when nothing is invalid
   bool erase_pending = false;
@@ -85,7 +88,11 @@ bool NeedsPaint(const Window* w);
 void InvalidateAll(Window* w);  // the whole client area, with erase
 // Sends the erase that is pending now, as showing a window does.
 void EraseNow(HWND window);
-void PresentRect(const Window* w, const RECT& rect);
+// Gives the display what changed inside `rect` (client coordinates).
+void PresentRect(Window* w, const RECT& rect);
+// Everything on the window and its children is to be given to the display
+// again: it was shown.
+void MarkShown(Window* w);
 void DropWindowDCs(HWND window);  // its DCs die with it
 void ResetPaint();
 

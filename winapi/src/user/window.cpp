@@ -52,18 +52,26 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 constexpr long long kMaxWindowPixels = 1LL << 28;
 
 // A new window's surface holds what was under it: its parent's pixels for
-// a child of ours, else the screen's. False when it cannot have one.
+// a child of ours, else the screen's. Its pixels are the display's where it
+// can read them in place (its native window is made first for that), else
+// its own. Everything on it counts as changed until it is first shown.
+// False when it cannot have one.
 bool InitSurface(Window* w) {
   int width = Width(w->rect), height = Height(w->rect);
   long long pixels = (long long)std::max(1, width) * std::max(1, height);
   if (pixels > kMaxWindowPixels) return false;
-  // The surface starts on a cache line, as bitmaps' pixels do, so that
-  // copies between the window and a bitmap meet the same alignment on both
-  // sides: the block has room to move the start up to 15 pixels on.
-  w->pixels.reset(new (std::nothrow) uint32_t[(size_t)pixels + 15]());
-  if (!w->pixels) return false;
-  uintptr_t start = ((uintptr_t)w->pixels.get() + 63) & ~(uintptr_t)63;
-  w->surface = Surface{reinterpret_cast<uint32_t*>(start), width, height, width};
+  if (!InitChanges(&w->changes, width, height)) return false;
+  uint32_t* bits = w->native ? ActiveBackend().WindowPixels(w->native, width, height) : nullptr;
+  if (!bits) {
+    // The surface starts on a cache line, as bitmaps' pixels do, so that
+    // copies between the window and a bitmap meet the same alignment on
+    // both sides: the block has room to move the start up to 15 pixels on.
+    w->pixels.reset(new (std::nothrow) uint32_t[(size_t)pixels + 15]());
+    if (!w->pixels) return false;
+    bits = reinterpret_cast<uint32_t*>(((uintptr_t)w->pixels.get() + 63) & ~(uintptr_t)63);
+  }
+  w->surface = Surface{bits, width, height, width, &w->changes};
+  MarkAllChanged(w->changes);
   const Surface* from;
   POINT at;
   Window* parent = w->parent ? FindWin(w->parent) : nullptr;
@@ -273,17 +281,18 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWO
   w->extra.assign((size_t)cls->window_extra, 0);
   w->z = g_next_z++;
   g_windows[(uintptr_t)handle] = std::move(record);
-  if (!InitSurface(w)) {
-    g_windows.erase((uintptr_t)handle);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
   Window* parent_win = w->parent ? FindWin(w->parent) : nullptr;
   NativeWindowParams params = {handle, w->rect, parent_win ? parent_win->native : nullptr,
                            parent_win ? parent_win->foreign : 0,
                            (ex_style & WS_EX_TOPMOST) != 0, title ? title : "",
                            cls->name.c_str()};
   w->native = ActiveBackend().CreateNativeWindow(params);
+  if (!InitSurface(w)) {
+    if (w->native) ActiveBackend().DestroyNativeWindow(w->native);
+    g_windows.erase((uintptr_t)handle);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 
   CREATESTRUCTA cs = {param, instance, menu, parent ? parent : owner, height, width, y, x,
                       (LONG)style, title, class_name, ex_style};

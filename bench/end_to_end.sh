@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The frame as a user pays for it: every effect of the saver at SPEED 7,
+# full screen on an Xvfb of 1920 x 1080 at depth 24, beside XScreenSaver's
+# desktop hacks at their defaults in the same run. For each case, the
+# processor time of the program and of the X server, per second and per
+# frame shown, and the frames the server actually showed per second (the
+# root window's damage, bench/frame_counter.cpp). Prints a markdown table.
+#
+#   end_to_end.sh QUIBEX FRAME_COUNTER [ROUNDS]
+#
+# Every program draws on the root window (-root), so one count sees them
+# all. Each case runs ROUNDS times (default 3), the cases in turn within a
+# round, so a burst of load elsewhere on a shared machine falls on one
+# round of many cases rather than on every round of one; the table gives
+# the median round and the range of the saver + X server figure. The
+# program runs on QUIBEX_BENCH_CPU (default the last processor), the X
+# server on the one before. QUIBEX_E2E_SECONDS (default 5) is how long a
+# case is measured, after QUIBEX_E2E_WARMUP seconds (default 2);
+# QUIBEX_E2E_DYNAMIC (default 7) is the saver's DYNAMIC; QUIBEX_E2E_DEPTH
+# (default 24) the screen's depth; QUIBEX_E2E_CASES narrows the run to
+# cases whose names match that extended pattern.
+set -eu
+quibex=$1 counter=$2 rounds=${3:-3}
+seconds=${QUIBEX_E2E_SECONDS:-5}
+warmup=${QUIBEX_E2E_WARMUP:-2}
+dynamic=${QUIBEX_E2E_DYNAMIC:-7}
+only=${QUIBEX_E2E_CASES:-.}
+depth=${QUIBEX_E2E_DEPTH:-24}
+hacks=/usr/libexec/xscreensaver
+cpu=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
+xcpu=$((cpu > 0 ? cpu - 1 : 0))
+tick=$(getconf CLK_TCK)
+
+names=("Virus" "DoroDoro" "Tile Break" "Small Hole" "Hot" "Fling Desktop" "Bird Eye" "Raster Man"
+       "Typoon" "White" "Cragy Vsync" "Snow" "X Zone" "Black" "Dot" "System Infomation")
+cases=()
+for i in "${!names[@]}"; do cases+=("quibex:$i:${names[$i]}"); done
+for hack in decayscreen distort ripples slidescreen zoom; do
+  [ -x "$hacks/$hack" ] || { echo "end_to_end.sh: $hacks/$hack is missing (xscreensaver)" >&2; exit 1; }
+  cases+=("hack:$hack:$hack")
+done
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 "1920x1080x$depth" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "end_to_end.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+# A desktop with detail everywhere, the same in every run.
+convert -seed 1 -size 1920x1080 plasma:fractal "$work/desktop.png"
+display -window root "$work/desktop.png" >/dev/null 2>&1 || true
+
+# Processor ticks (user + system) of a process so far.
+ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+
+# One measurement: "SAVER_TICKS X_TICKS FRAMES".
+measure() {
+  local kind=$1 what=$2 pid
+  if [ "$kind" = quibex ]; then
+    mkdir -p "$work/config/quibex"
+    printf '[OPTION]\r\nSPEED=7\r\nDYNAMIC=%s\r\nCHANGE=15\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=1\r\n000=%s\r\n' \
+      "$dynamic" "$what" >"$work/config/quibex/quibex.ini"
+    XDG_CONFIG_HOME=$work/config QUIBEX_BACKEND=x11 SDL_AUDIODRIVER=dummy \
+      taskset -c "$cpu" "$quibex" -root >/dev/null 2>&1 &
+  else
+    taskset -c "$cpu" "$hacks/$what" -root >/dev/null 2>&1 &
+  fi
+  pid=$!
+  sleep "$warmup"
+  local s0 x0 s1 x1 frames
+  s0=$(ticks "$pid") x0=$(ticks "$xvfb")
+  frames=$("$counter" "$seconds")
+  s1=$(ticks "$pid") x1=$(ticks "$xvfb")
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+  # What was drawn on the root goes for the next case.
+  display -window root "$work/desktop.png" >/dev/null 2>&1 || true
+  echo "$((s1 - s0)) $((x1 - x0)) $frames"
+}
+
+: >"$work/results"
+for round in $(seq "$rounds"); do
+  for c in "${cases[@]}"; do
+    IFS=: read -r kind what name <<<"$c"
+    [[ $name =~ $only ]] || continue
+    echo "$name|$(measure "$kind" "$what")" >>"$work/results"
+  done
+done
+
+echo "SPEED 7, DYNAMIC $dynamic, 1920 x 1080 x $depth on Xvfb, MIT-SHM; $rounds rounds of $seconds s;" \
+  "processor time in % of one processor, and in ms per frame shown"
+echo
+echo "| case | saver % | X server % | saver + X % (range) | saver ms/frame | X ms/frame | frames shown/s |"
+echo "|---|---|---|---|---|---|---|"
+for c in "${cases[@]}"; do
+  IFS=: read -r kind what name <<<"$c"
+  [[ $name =~ $only ]] || continue
+  grep -F "$name|" "$work/results" | cut -d'|' -f2 |
+    awk -v name="$name" -v tick="$tick" -v seconds="$seconds" '
+      { s[NR] = $1; x[NR] = $2; f[NR] = $3; t[NR] = $1 + $2 }
+      END {
+        n = NR
+        # The median round by saver + X server time.
+        for (i = 1; i <= n; i++) order[i] = i
+        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+          if (t[order[j]] < t[order[i]]) { k = order[i]; order[i] = order[j]; order[j] = k }
+        m = order[int((n + 1) / 2)]
+        pct = 100 / (tick * seconds)
+        per = f[m] > 0 ? 1000 / (tick * f[m]) : 0
+        printf "| %s | %.1f | %.1f | %.1f (%.1f to %.1f) | %.3f | %.3f | %.0f |\n", name,
+          s[m] * pct, x[m] * pct, t[m] * pct, t[order[1]] * pct, t[order[n]] * pct,
+          s[m] * per, x[m] * per, f[m] / seconds
+      }'
+done
