@@ -2,6 +2,12 @@
 // process with that mode's value. Everything runs under a fault guard.
 #include "host/host.h"
 #ifndef _WIN32
+#include <errno.h>
+#include <winapi_ext_dialog.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "host/options.h"
 #include "host/xscreensaver.h"
 #endif
@@ -42,12 +48,32 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ExitProcess((UINT)HostMain());
 }
 #else
+// The settings dialog needs a display as the saver does: without one it
+// would end at once with -1 and say nothing. It still ends with -1 (1 is
+// OK), now with one line saying why. Dialogs chosen by name
+// (QUIBEX_DIALOGS, headless for tests) are left to that choice.
+static void RequireDialogDisplay() {
+  HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
+  if (mode != kModeConfigure && mode != kModeConfigureOwned) return;
+  const char* dialogs = std::getenv("QUIBEX_DIALOGS");
+  if ((dialogs && *dialogs) || WinapiDialogsShown()) return;
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display)
+    std::fprintf(stderr, "%s: the settings dialog needs a display: cannot open display %s\n",
+                 program_invocation_short_name, display);
+  else
+    std::fprintf(stderr, "%s: the settings dialog needs a display: DISPLAY is not set\n",
+                 program_invocation_short_name);
+  ExitProcess((UINT)-1);
+}
+
 int main(int argc, char** argv) {
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
   int status = TakeCommandLineOptions(argc, argv);
   if (status >= 0) return status;
   ApplyXScreenSaverConventions();
+  RequireDialogDisplay();
   SettleRunSettings();
   g_host.instance = GetModuleHandleA(nullptr);
   ExitProcess((UINT)HostMain());

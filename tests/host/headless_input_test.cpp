@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "host/host.h"
@@ -53,6 +54,10 @@ class HostInput : public ::testing::Test {
     g_host.instance = GetModuleHandleA(nullptr);
   }
   void TearDown() override { WinapiResetUser(); }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(g_config_dir);
+    g_config_dir.clear();
+  }
 
   // Runs a mode with `input` injected 3 s after the start and a limit of 10 s.
   int RunWith(HostRequest request, Input input) {

@@ -152,16 +152,22 @@ int LineCount(const std::string& text) {
   return lines;
 }
 
-TEST(NoDisplay, TheSaverModesEndAtOnceWithOneLineAndAFailure) {
+TEST(NoDisplay, TheSaverAndTheDialogEndAtOnceWithOneLineAndAFailure) {
+  // The saver's modes end with 1; the dialog with -1, as a dialog that
+  // could not be shown (1 would read as OK).
   const struct {
     const char* what;
     std::vector<std::string> variables;
     const char* argument;
+    int status;
   } rows[] = {
-      {"/s without DISPLAY", {"DISPLAY"}, "/s"},
-      {"/s with an unreachable display", {"DISPLAY=:59999"}, "/s"},
-      {"-root with an unreachable display", {"DISPLAY=:59999", "XSCREENSAVER_WINDOW"}, "-root"},
-      {"/p without DISPLAY", {"DISPLAY"}, "/p 4242"},
+      {"/s without DISPLAY", {"DISPLAY"}, "/s", 1},
+      {"/s with an unreachable display", {"DISPLAY=:59999"}, "/s", 1},
+      {"-root with an unreachable display", {"DISPLAY=:59999", "XSCREENSAVER_WINDOW"}, "-root", 1},
+      {"/p without DISPLAY", {"DISPLAY"}, "/p 4242", 1},
+      {"/c without DISPLAY", {"DISPLAY", "WAYLAND_DISPLAY", "QUIBEX_DIALOGS"}, "/c", 255},
+      {"no argument with an unreachable display",
+       {"DISPLAY=:59999", "WAYLAND_DISPLAY", "QUIBEX_DIALOGS", "XSCREENSAVER_WINDOW"}, "", 255},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -175,8 +181,7 @@ TEST(NoDisplay, TheSaverModesEndAtOnceWithOneLineAndAFailure) {
     }
     ASSERT_TRUE(program.Start(argv, row.variables));
     ASSERT_TRUE(program.WaitForEnd(5000)) << "still running after 5 s";
-    EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) != 0 &&
-                WEXITSTATUS(program.status()) != 255)
+    EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == row.status)
         << Ending(program.status());
     const std::string errors = program.Errors();
     EXPECT_EQ(LineCount(errors), 1) << errors;

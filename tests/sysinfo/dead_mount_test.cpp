@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,17 +85,19 @@ TEST(MountProbe, AProbeThatDoesNotAnswerIsLeftBehindAndItsMountFailsAtOnce) {
 enum ChildResult { kWalkedInTime = 0, kWalkTooSlow = 1, kNoDeadDrive = 2, kCannotMount = 77 };
 const int kDeadMounts = 8;
 
-int WalkWithDeadMounts() {
+std::string MountPoint(const std::string& base, int i) { return base + "/" + std::to_string(i); }
+
+int WalkWithDeadMounts(const std::string& base) {
   if (unshare(CLONE_NEWNS) != 0) return kCannotMount;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotMount;
   for (int i = 0; i < kDeadMounts; ++i) {
-    char folder[] = "/tmp/quibex-dead-mount-XXXXXX";
-    if (!mkdtemp(folder)) return kCannotMount;
+    const std::string folder = MountPoint(base, i);
+    if (mkdir(folder.c_str(), 0700) != 0) return kCannotMount;
     const int device = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (device < 0) return kCannotMount;
     const std::string options =
         "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0";
-    if (mount("gone:/", folder, "fuse.sshfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+    if (mount("gone:/", folder.c_str(), "fuse.sshfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
       return kCannotMount;
   }
 
@@ -113,9 +116,13 @@ int WalkWithDeadMounts() {
 
 TEST(MountProbe, TheDriveWalkOverFuseMountsThatNeverAnswerEndsInTime) {
   if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse to mount from";
+  // The mount points live in one folder of the parent's, which removes
+  // them once the child's mounts have gone with its namespace.
+  char base[] = "/tmp/quibex-dead-mount-XXXXXX";
+  ASSERT_NE(mkdtemp(base), nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(WalkWithDeadMounts());
+  if (child == 0) _exit(WalkWithDeadMounts(base));
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 1000 && !ended; ++i) {
@@ -126,8 +133,10 @@ TEST(MountProbe, TheDriveWalkOverFuseMountsThatNeverAnswerEndsInTime) {
     // A thread stuck on the mount still dies with the process.
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "the drive walk was still waiting on the dead mount after 10 s";
   }
+  for (int i = 0; i < kDeadMounts; ++i) rmdir(MountPoint(base, i).c_str());
+  rmdir(base);
+  if (!ended) FAIL() << "the drive walk was still waiting on the dead mount after 10 s";
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
   if (WEXITSTATUS(status) == kCannotMount)
     GTEST_SKIP() << "cannot mount FUSE in a private mount namespace here (needs root)";
