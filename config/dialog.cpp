@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/dialog_parts.h"
+#include "config/run_settings.h"
 #include "config/settings.h"
 #include "saver/saver.h"
 
@@ -96,6 +97,7 @@ void InitPlayOrder(HWND dialog) {
   while (SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_DELETESTRING, 0, 0) != LB_ERR) {
   }
   LoadPlaylist(&g_playlist);
+  ApplyRunPlaylist(&g_playlist);
   for (int i = 0; i < g_playlist.count; ++i) {
     int32_t index = g_playlist.entries[i];
     char unknown[32];

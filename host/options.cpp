@@ -263,10 +263,12 @@ int TakeCommandLineOptions(int argc, char** argv) {
 
 void SettleRunSettings() {
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
-  if (mode != kModeSaver && mode != kModePreview) {
-    g_run_settings = RunSettings{};
-    return;
-  }
+  bool saver = mode == kModeSaver || mode == kModePreview;
+  bool dialog = mode == kModeConfigure || mode == kModeConfigureOwned;
+  // The dialog shows and saves the file's values alone, but for the first
+  // run's order: what it lists is what the saver would play, and OK keeps it.
+  if (!saver) g_run_settings = RunSettings{};
+  if (!saver && !dialog) return;
   if (g_run_settings.has_playlist) return;
   char path[260];
   SettingsPath(path);

@@ -4,7 +4,8 @@
 # device stays a device, a FIFO does not hold the dialog and leaves
 # nothing, a read-only file keeps its bytes and mode, a link to a file in
 # another folder is saved into its target and stays a link, and a copy
-# left by a killed save goes with the next save. A save that cannot be
+# left by a killed save goes with the next save; with no settings file the
+# dialog lists what the saver would play, every effect, and OK keeps it. A save that cannot be
 # made shows a message box, answered with Enter too; each run ends within
 # 5 s of the first Enter, with 1. Skipped (77) without a display.
 #
@@ -131,4 +132,11 @@ save "a copy left by a killed save" 0
 grep -q 'SOUND_EXIT=NO' "$ini" || fail "a copy left by a killed save: not saved"
 only quibex.ini "a copy left by a killed save"
 passed "a copy left by a killed save"
+
+fresh
+rmdir "$folder"
+save "no settings file" 0
+grep -q 'LISTNUM=16' "$ini" || fail "no settings file: the order saved is not every effect"
+grep -q '015=15' "$ini" || fail "no settings file: the last row is not System Infomation"
+passed "no settings file"
 exit $failed
