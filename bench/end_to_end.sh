@@ -31,8 +31,11 @@ cpu=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
 xcpu=$((cpu > 0 ? cpu - 1 : 0))
 tick=$(getconf CLK_TCK)
 
-names=("Virus" "DoroDoro" "Tile Break" "Small Hole" "Hot" "Fling Desktop" "Bird Eye" "Raster Man"
-       "Typoon" "White" "Cragy Vsync" "Snow" "X Zone" "Black" "Dot" "System Infomation")
+# The effects' display names in index order, from the catalogue's table.
+table=$(dirname "$0")/../saver/effect_table.h
+mapfile -t names < <(sed -n 's/^ *ROW(k[A-Za-z]*, *"\([^"]*\)".*/\1/p' "$table")
+[ ${#names[@]} -eq "$(grep -c '^ *ROW(' "$table")" ] ||
+  { echo "end_to_end.sh: cannot read the effects' names from $table" >&2; exit 1; }
 cases=()
 for i in "${!names[@]}"; do cases+=("quibex:$i:${names[$i]}"); done
 for hack in decayscreen distort ripples slidescreen zoom; do
