@@ -16,20 +16,9 @@
 #include <vector>
 
 #include "common/file_bytes.h"
+#include "common/folder_entries.h"
 
 namespace {
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
 
 struct TempFolder {
   std::string path;
@@ -94,7 +83,7 @@ TEST(ProfileReplace, KilledWritersAndReadersSeeWholeVersions) {
 
   // The killed writers' temporary files go with the next write.
   ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "LAST", "2", path.c_str()));
-  EXPECT_EQ(FolderEntries(folder.path), std::vector<std::string>{"quibex.ini"});
+  EXPECT_EQ(FolderEntries(folder.path), std::set<std::string>{"quibex.ini"});
 }
 
 TEST(ProfileReplace, TwoWritersOfOneFileBothKeepTheirKeys) {

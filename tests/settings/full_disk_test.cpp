@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/folder_entries.h"
 #include "config/settings.h"
 
 namespace {
@@ -47,18 +48,6 @@ std::string Contents(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
 }
 
 bool Holds(const Version& v) {
@@ -112,7 +101,7 @@ TEST(FullDisk, ASaveThatRunsOutOfRoomLeavesAllOldOrAllNew) {
       EXPECT_EQ(Contents(path), old_bytes);
       EXPECT_TRUE(Holds(kOld));
     }
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"quibex.ini"});
+    EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"quibex.ini"});
   }
   // The limits reach from a failed copy to a whole save.
   EXPECT_GT(failed, 10);

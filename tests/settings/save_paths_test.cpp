@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "common/configure_ok.h"
+#include "common/folder_entries.h"
 #include "config/dialog.h"
 #include "config/settings.h"
 #include "res/resource.h"
@@ -43,18 +45,6 @@ std::string Contents(const std::string& path) {
 void Put(const std::string& path, const char* bytes, mode_t mode) {
   std::ofstream(path, std::ios::binary) << bytes;
   chmod(path.c_str(), mode);
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(dir);
-  }
-  return names;
 }
 
 // A root of its own: root/config/quibex/quibex.ini is the settings file;
@@ -213,7 +203,7 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
                                 here.st_dev == there_st.st_dev))
       continue;
     c.make(w);
-    std::set<std::string> folder_before = Entries(w.folder), elsewhere_before = Entries(w.elsewhere);
+    std::set<std::string> folder_before = FolderEntries(w.folder), elsewhere_before = FolderEntries(w.elsewhere);
     int answer = SaveInChild(w, c.swap_copies);
     ASSERT_NE(answer, -1) << "the save did not end within 5 s";
     EXPECT_EQ(answer, (int)c.error);
@@ -242,8 +232,8 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
     ASSERT_EQ(lstat(w.ini.c_str(), &ini), 0);
     EXPECT_EQ(S_ISLNK(ini.st_mode), c.link_kept);
     // No copy left, nothing made: both folders hold what they held.
-    EXPECT_EQ(Entries(w.folder), folder_before);
-    EXPECT_EQ(Entries(w.elsewhere), elsewhere_before);
+    EXPECT_EQ(FolderEntries(w.folder), folder_before);
+    EXPECT_EQ(FolderEntries(w.elsewhere), elsewhere_before);
     EXPECT_EQ(Contents(w.victim), kVictimBytes);
   }
 }
@@ -267,20 +257,7 @@ TEST(SavePaths, WithoutAHomeNothingIsSaved) {
     DWORD error = SaveSettings(3, 3, 3, "NO", "NO", "NO", rows, 1);
     // OK in the dialog: the message box says there is no folder to save into.
     setenv("QUIBEX_DIALOGS", "headless", 1);
-    static std::string box_text;
-    WinapiSetDialogHook(
-        [](HWND box, void*) {
-          WinapiSetDialogHook(nullptr, nullptr);
-          char text[512];
-          GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-          box_text = text;
-          PostMessageA(box, WM_COMMAND, IDOK, 0);
-        },
-        nullptr);
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE),
-                                     nullptr, ScreenSaverConfigureDialog, 0);
-    if (!dialog) _exit(102);
-    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    std::string box_text = PressOkAndReadMessageBox();
     // "保存先のﾌｫﾙﾀﾞがありません。"
     if (box_text.find("\x95\xdb\x91\xb6\x90\xe6\x82\xcc\xcc\xab\xd9\xc0\xde") == std::string::npos)
       _exit(103);

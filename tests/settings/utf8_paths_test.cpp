@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/configure_ok.h"
 #include "config/dialog.h"
 #include "config/settings.h"
 #include "res/resource.h"
@@ -146,22 +147,7 @@ TEST_F(Utf8Paths, PathsShowAsTheyAreAndTheProgramsTextsAsShiftJis) {
 TEST_F(Utf8Paths, TheRefusedSavesMessageShowsAsShiftJis) {
   std::ofstream(path_, std::ios::binary) << "[OPTION]\r\nSPEED=1\r\n";
   chmod(path_.c_str(), 0444);
-  static std::string box_text;
-  WinapiSetDialogHook(
-      [](HWND box, void*) {
-        WinapiSetDialogHook(nullptr, nullptr);
-        char text[512];
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        box_text = text;
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-      },
-      nullptr);
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE),
-                                   nullptr, ScreenSaverConfigureDialog, 0);
-  ASSERT_NE(dialog, nullptr);
-  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  DestroyWindow(dialog);
-  WinapiSetDialogHook(nullptr, nullptr);
+  std::string box_text = PressOkAndReadMessageBox();
   EXPECT_FALSE(IsUtf8(box_text));
   std::string shown = DisplayText(box_text);
   EXPECT_EQ(shown.find("設定ﾌｧｲﾙを保存できませんでした。"), 0u) << shown;
