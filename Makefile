@@ -6,7 +6,8 @@
 #                zip (in build/packages and build-win/packages)
 #   make test    install, build both trees, run every test natively and under Wine,
 #                again natively under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                and each fuzz target FUZZ_TEST_SECONDS seconds
+#                the raster tests and golden frames in the portable tree, and each
+#                fuzz target FUZZ_TEST_SECONDS seconds
 #   make test-portable  the native tree without any processor's own kernels
 #                (QUIBEX_PORTABLE): no AVX instruction in quibex-render, and the
 #                raster tests and golden frames as in the default tree
@@ -73,6 +74,7 @@ test: deps
 	$(MAKE) test-win
 	$(MAKE) test-native
 	$(MAKE) test-asan
+	$(MAKE) test-portable
 	tools/fuzz.sh $(FUZZ_TEST_SECONDS)
 
 test-native:
