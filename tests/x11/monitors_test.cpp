@@ -20,6 +20,7 @@
 #include "winapi_ext_sound.h"
 #include "winapi_ext_user.h"
 #include "x11/saver_process.h"
+#include "x11/x_server.h"
 
 namespace {
 
@@ -54,19 +55,10 @@ class MonitorsTest : public ::testing::Test {
     return window;
   }
 
-  // The daemon's screenshot of what lay under `window`: `w` x `h` of `rgb`.
+  // The daemon's screenshot of what lay under `window`: `w` x `h` of `rgb`
+  // (a 24-bit TrueColor screen, where the pixel is the colour).
   void SetScreenshot(Window window, int w, int h, uint32_t rgb) {
-    Pixmap pixmap = XCreatePixmap(display_, window, (unsigned)w, (unsigned)h,
-                                  (unsigned)DefaultDepth(display_, 0));
-    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
-    XSetForeground(display_, gc, rgb);  // a 24-bit TrueColor screen
-    XFillRectangle(display_, pixmap, gc, 0, 0, (unsigned)w, (unsigned)h);
-    XFreeGC(display_, gc);
-    Atom property = XInternAtom(display_, "_SCREENSAVER_SCREENSHOT", False);
-    XChangeProperty(display_, window, property, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pixmap), 1);
-    XSync(display_, False);
-    pixmaps_.push_back(pixmap);
+    pixmaps_.push_back(PutScreenshot(display_, window, w, h, rgb));
   }
 
   Display* display_ = nullptr;

@@ -127,19 +127,22 @@ Window XServer::FocusWindow() {
   return focus;
 }
 
-void XServer::SetScreenshot(Window window, uint32_t rgb) {
-  int screen = DefaultScreen(display_);
-  Pixmap pixmap = XCreatePixmap(display_, root(), (unsigned)width_, (unsigned)height_,
-                                (unsigned)DefaultDepth(display_, screen));
-  GC gc = XCreateGC(display_, pixmap, 0, nullptr);
-  XSetForeground(display_, gc, PixelOf(rgb));
-  XFillRectangle(display_, pixmap, gc, 0, 0, (unsigned)width_, (unsigned)height_);
-  XFreeGC(display_, gc);
-  Atom property = XInternAtom(display_, "_SCREENSAVER_SCREENSHOT", False);
-  XChangeProperty(display_, window, property, XA_PIXMAP, 32, PropModeReplace,
+Pixmap PutScreenshot(Display* display, Window window, int w, int h, unsigned long pixel) {
+  Pixmap pixmap = XCreatePixmap(display, window, (unsigned)w, (unsigned)h,
+                                (unsigned)DefaultDepth(display, DefaultScreen(display)));
+  GC gc = XCreateGC(display, pixmap, 0, nullptr);
+  XSetForeground(display, gc, pixel);
+  XFillRectangle(display, pixmap, gc, 0, 0, (unsigned)w, (unsigned)h);
+  XFreeGC(display, gc);
+  Atom property = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
+  XChangeProperty(display, window, property, XA_PIXMAP, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pixmap), 1);
-  XSync(display_, False);
-  pixmaps_.push_back(pixmap);
+  XSync(display, False);
+  return pixmap;
+}
+
+void XServer::SetScreenshot(Window window, uint32_t rgb) {
+  pixmaps_.push_back(PutScreenshot(display_, window, width_, height_, PixelOf(rgb)));
 }
 
 std::vector<Window> XServer::OverrideRedirectWindows() {

@@ -59,3 +59,8 @@ class XServer {
   int width_ = 0, height_ = 0;
   std::vector<Pixmap> pixmaps_;
 };
+
+// A `w` x `h` pixmap filled with `pixel`, stored on `window` as a
+// screen-saver daemon stores its screenshot there; the caller frees it.
+Pixmap PutScreenshot(Display* display, Window window, int w, int h, unsigned long pixel);
+
