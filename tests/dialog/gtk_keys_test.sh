@@ -6,6 +6,7 @@
 #   gtk_keys_test.sh PATH/quibex
 set -u
 quibex=$1
+. "$(dirname "$0")/gtk_dialog.sh"
 [ -n "${DISPLAY:-}" ] || { echo "no display"; exit 77; }
 command -v xdotool >/dev/null || { echo "no xdotool"; exit 77; }
 home=$(mktemp -d)
@@ -21,20 +22,13 @@ failed=0
 press() {
   local key=$1 want_exit=$2 want_file=$3
   printf '%s' "$start" > "$ini"
-  "$quibex" -c &
-  local pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^QUIBEX - ' | head -1)
-  if [ -z "$window" ]; then
+  if ! open_dialog "$quibex"; then
     echo "FAIL $key: no dialog window"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
     failed=1
     return
   fi
   xdotool windowfocus --sync "$window" key "$key"
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  wait_end 100
   kill "$pid" 2>/dev/null
   wait "$pid"
   local code=$?

@@ -12,6 +12,7 @@
 #   gtk_save_test.sh PATH/quibex
 set -u
 quibex=$1
+. "$(dirname "$0")/gtk_dialog.sh"
 [ -n "${DISPLAY:-}" ] || { echo "no display"; exit 77; }
 command -v xdotool >/dev/null || { echo "no xdotool"; exit 77; }
 home=$(mktemp -d)
@@ -43,14 +44,8 @@ passed() {
 # `box` is 1; fails the case unless it ends with 1 within 5 s.
 save() {
   local name=$1 box=$2
-  "$quibex" -c &
-  local pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^QUIBEX - ' | head -1)
-  if [ -z "$window" ]; then
+  if ! open_dialog "$quibex"; then
     fail "$name: no dialog window"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
     return 1
   fi
   local began=$SECONDS
@@ -64,9 +59,7 @@ save() {
       xdotool windowfocus --sync "$message" key Return
     fi
   fi
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! wait_end 50; then
     fail "$name: the dialog did not end within 5 s"
     kill "$pid" 2>/dev/null
   fi
