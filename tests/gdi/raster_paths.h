@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gdi/dib.h"
 #include "gdi/fast/fast.h"
 
 namespace raster_paths {
@@ -100,32 +102,15 @@ Call MakeCall(Pick& pick) {
 // the reference path; `source` gets the source's when it is a surface of
 // its own.
 inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t>* source = nullptr) {
-  auto make = [](int w, int h, uint32_t seed, HDC* dc, HBITMAP* bitmap) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    *dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    *bitmap = CreateDIBSection(*dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    SelectObject(*dc, *bitmap);
-    // Every pixel its own 32-bit value, the top byte included.
-    uint32_t s = seed * 2654435761u + 1, *p = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < w * h; ++i) s ^= s << 13, s ^= s >> 17, s ^= s << 5, p[i] = s;
-    return p;
-  };
-  HDC dst_dc, src_dc;
-  HBITMAP dst_bitmap, src_bitmap = nullptr;
-  uint32_t* dst = make(c.dst_w, c.dst_h, c.seed, &dst_dc, &dst_bitmap);
-  uint32_t* src = nullptr;
-  if (c.same_surface) {
-    src_dc = dst_dc;
-  } else {
-    src = make(c.src_w, c.src_h, c.seed ^ 0x9E3779B9u, &src_dc, &src_bitmap);
+  // Every pixel its own 32-bit value, the top byte included.
+  Dib dst(c.dst_w, c.dst_h);
+  dst.FillRandom(c.seed);
+  std::unique_ptr<Dib> src;
+  if (!c.same_surface) {
+    src = std::make_unique<Dib>(c.src_w, c.src_h);
+    src->FillRandom(c.seed ^ 0x9E3779B9u);
   }
+  HDC dst_dc = dst.dc, src_dc = src ? src->dc : dst.dc;
   HBRUSH brush = CreateSolidBrush(c.brush);
   HGDIOBJ old_brush = SelectObject(dst_dc, brush);
   SetStretchBltMode(dst_dc, c.mode);
@@ -138,14 +123,10 @@ inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t
       break;
   }
   winapi::gdi::SetFastPaths(true);
-  std::vector<uint32_t> out(dst, dst + (size_t)c.dst_w * c.dst_h);
-  if (source && src) source->assign(src, src + (size_t)c.src_w * c.src_h);
+  if (source && src) *source = src->Pixels();
   SelectObject(dst_dc, old_brush);
   DeleteObject(brush);
-  DeleteDC(dst_dc);
-  DeleteObject(dst_bitmap);
-  if (!c.same_surface) DeleteDC(src_dc), DeleteObject(src_bitmap);
-  return out;
+  return dst.Pixels();
 }
 
 // Where two pictures of one call first differ, as text; empty when they
