@@ -13,6 +13,7 @@ BOOL Stretch(DcObject& d, int x, int y, int w, int h, DcObject& s, int sx, int s
              const Rop& rop, uint32_t pattern) {
   const StretchCall call{d.surface, DrawableRect(d), s.surface, AxisCall{x, w, sx, sw}, AxisCall{y, h, sy, sh},
                          d.stretch_mode, &rop, pattern};
+  NoteDrawn(*call.dst, Intersect(RectOfExtent(x, y, w, h), call.clip));
   if (FastPathsOn() && FastStretch(call)) return TRUE;
   ReferenceStretch(call);
   return TRUE;
@@ -38,6 +39,5 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
   // anything else, a pure mirror included, goes through the stretch.
   if (width == src_width && height == src_height)
     return BitBlt(dest, x, y, width, height, src, src_x, src_y, rop);
-  NoteDrawn(*d->surface, Intersect(RectOfExtent(x, y, width, height), DrawableRect(*d)));
   return Stretch(*d, x, y, width, height, *s, src_x, src_y, src_width, src_height, r, pattern);
 }

@@ -15,9 +15,10 @@ long long Advance(const Font& font, const char* text, int length) {
   return width;
 }
 
-// Where a text's cell and its glyphs' ink may fall.
+// Where a text's cell and its glyphs' ink may fall; the cell ends where the
+// pen does.
 Rect TextBounds(const Font& font, int x, int y, const char* text, int length) {
-  long long left = x, top = y, right = x + Advance(font, text, length);
+  long long left = x, top = y, right = x;
   long long bottom = (long long)y + font.metrics.tmHeight, pen = x;
   for (int i = 0; i < length; ++i) {
     const Glyph& g = font.glyphs[(unsigned char)text[i]];
@@ -27,6 +28,7 @@ Rect TextBounds(const Font& font, int x, int y, const char* text, int length) {
     bottom = std::max(bottom, (long long)y + g.top + g.rows);
     pen += g.advance;
   }
+  right = std::max(right, pen);
   constexpr long long kFar = 1 << 30;
   return Rect{(int)std::clamp(left, -kFar, kFar), (int)std::clamp(top, -kFar, kFar),
               (int)std::clamp(right, -kFar, kFar), (int)std::clamp(bottom, -kFar, kFar)};
@@ -44,7 +46,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   const Font& font = SystemFont();
   Rect clip = DrawableRect(*d);
   const Surface& s = *d->surface;
-  NoteDrawn(s, Intersect(TextBounds(font, x, y, text, length), clip));
+  if (s.changes) NoteDrawn(s, Intersect(TextBounds(font, x, y, text, length), clip));
   if (d->bk_mode == OPAQUE) {
     long long right = std::min<long long>((long long)x + Advance(font, text, length), 1 << 30);
     Rect cell = Intersect(Rect{x, y, (int)right, (int)std::min<long long>((long long)y + font.metrics.tmHeight, 1 << 30)}, clip);
