@@ -49,9 +49,10 @@ void X11Backend::NameWindow(Window window, const NativeWindowParams& params) {
   Display* d = c_.display;
   Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   std::string title = params.title ? params.title : "";
-  std::string title_utf8 = dialog::AnsiToUtf8(title);
-  const std::string& plain = IsAscii(title) ? title : title_utf8;
-  XChangeProperty(d, window, XA_WM_NAME, IsAscii(title) ? XA_STRING : utf8, 8, PropModeReplace,
+  std::string title_utf8 = dialog::DisplayText(title);
+  const bool ascii = IsAscii(title);
+  const std::string& plain = ascii ? title : title_utf8;
+  XChangeProperty(d, window, XA_WM_NAME, ascii ? XA_STRING : utf8, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(plain.data()), (int)plain.size());
   XChangeProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(title_utf8.data()),
@@ -76,7 +77,7 @@ uintptr_t X11Backend::FindForeignWindow(const char* class_name, const char* titl
   Display* d = c_.display;
   Atom class_property = XInternAtom(d, kClassProperty, False);
   Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
-  std::string wanted_title = title ? dialog::AnsiToUtf8(title) : "";
+  std::string wanted_title = title ? dialog::DisplayText(title) : "";
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
   ErrorTrap trap(d);
