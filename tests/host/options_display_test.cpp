@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/file_bytes.h"
+#include "common/folder_entries.h"
 #include "x11/saver_process.h"
 #include "x11/x_server.h"
 
@@ -15,21 +17,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kLimitMs = 15000;
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  return names;
-}
 
 class OptionsDisplayTest : public ::testing::Test {
  protected:
@@ -73,7 +60,7 @@ TEST_F(OptionsDisplayTest, OptionsPlayBlackOverTheFileAndWriteNothing) {
     SaverProcess saver;
     ASSERT_TRUE(saver.Start(settings, {"-root", "-speed", "7", "-effects", "13"}));
     std::string ini = saver.folder() + "/quibex/quibex.ini";
-    std::string before = FileText(ini);
+    std::string before = FileBytes(ini);
     bool black = false;
     for (int waited = 0; waited < kLimitMs && !black && saver.Running(); waited += 20) {
       black = AllBlack();
@@ -82,9 +69,9 @@ TEST_F(OptionsDisplayTest, OptionsPlayBlackOverTheFileAndWriteNothing) {
     EXPECT_TRUE(black) << "the screen never went black";
     saver.Signal(SIGTERM);
     EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
-    EXPECT_EQ(Names(saver.folder()), std::vector<std::string>{"quibex"});
-    EXPECT_EQ(Names(saver.folder() + "/quibex").size(), absent ? 0u : 1u);
-    EXPECT_EQ(FileText(ini), before);
+    EXPECT_EQ(FolderEntries(saver.folder()), std::set<std::string>{"quibex"});
+    EXPECT_EQ(FolderEntries(saver.folder() + "/quibex").size(), absent ? 0u : 1u);
+    EXPECT_EQ(FileBytes(ini), before);
   }
 }
 
@@ -99,7 +86,7 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   EXPECT_TRUE(SomethingDrawn(&saver, kLimitMs)) << "nothing drawn on a first run";
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
-  EXPECT_TRUE(Names(saver.folder() + "/quibex").empty()) << "a first run wrote a file";
+  EXPECT_TRUE(FolderEntries(saver.folder() + "/quibex").empty()) << "a first run wrote a file";
 
   server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite);
   SaverSettingsFile emptied;

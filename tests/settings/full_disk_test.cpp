@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_bytes.h"
 #include "common/folder_entries.h"
 #include "config/settings.h"
 
@@ -43,13 +44,6 @@ DWORD Save(const Version& v) {
                       v.rows.data(), (int)v.rows.size());
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 bool Holds(const Version& v) {
   SaverSettings s;
   LoadSettings(&s);
@@ -71,9 +65,9 @@ TEST(FullDisk, ASaveThatRunsOutOfRoomLeavesAllOldOrAllNew) {
   SettingsPath(path);
   std::string folder = root + "/quibex";
   ASSERT_EQ(Save(kNew), ERROR_SUCCESS);
-  const size_t new_size = Contents(path).size();
+  const size_t new_size = FileBytes(path).size();
   ASSERT_EQ(Save(kOld), ERROR_SUCCESS);
-  const std::string old_bytes = Contents(path);
+  const std::string old_bytes = FileBytes(path);
   ASSERT_LT(old_bytes.size(), new_size);
 
   int failed = 0, saved = 0;
@@ -98,7 +92,7 @@ TEST(FullDisk, ASaveThatRunsOutOfRoomLeavesAllOldOrAllNew) {
     } else {
       ++failed;
       EXPECT_EQ(answer, ERROR_DISK_FULL);
-      EXPECT_EQ(Contents(path), old_bytes);
+      EXPECT_EQ(FileBytes(path), old_bytes);
       EXPECT_TRUE(Holds(kOld));
     }
     EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"quibex.ini"});

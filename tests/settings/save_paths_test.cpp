@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_bytes.h"
 #include "common/configure_ok.h"
 #include "common/folder_entries.h"
 #include "config/dialog.h"
@@ -34,13 +35,6 @@ namespace {
 
 const char kOldBytes[] = "[OPTION]\r\nSPEED=1\r\nNOTE=kept\r\n[LIST]\r\n000=3\r\nLISTNUM=1\r\n";
 const char kVictimBytes[] = "the victim's own lines\n";
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void Put(const std::string& path, const char* bytes, mode_t mode) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -183,7 +177,7 @@ int SaveInChild(const World& w, bool swap_copies) {
 }
 
 bool HoldsNewSettings(const std::string& path) {
-  return Contents(path) ==
+  return FileBytes(path) ==
          "[OPTION]\r\nSPEED=6\r\nNOTE=kept\r\nDYNAMIC=5\r\nCHANGE=14\r\n"
          "SOUND_STARTUP=/sounds/a.wav\r\nSOUND_CHANGE=b.wav\r\nSOUND_EXIT=\r\n[LIST]\r\n000=11\r\n"
          "LISTNUM=2\r\n001=14\r\n";
@@ -214,11 +208,11 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
     bool there = lstat(checked.c_str(), &st) == 0;
     switch (c.after) {
       case After::kNewSettings:
-        EXPECT_TRUE(there && S_ISREG(st.st_mode) && HoldsNewSettings(checked)) << Contents(checked);
+        EXPECT_TRUE(there && S_ISREG(st.st_mode) && HoldsNewSettings(checked)) << FileBytes(checked);
         break;
       case After::kOldBytes:
         EXPECT_TRUE(there && S_ISREG(st.st_mode));
-        EXPECT_EQ(Contents(checked), kOldBytes);
+        EXPECT_EQ(FileBytes(checked), kOldBytes);
         break;
       case After::kFifo: EXPECT_TRUE(there && S_ISFIFO(st.st_mode)); break;
       case After::kSocket: EXPECT_TRUE(there && S_ISSOCK(st.st_mode)); break;
@@ -234,7 +228,7 @@ TEST(SavePaths, EachKindOfPathIsWrittenOnlyWhereItShouldBe) {
     // No copy left, nothing made: both folders hold what they held.
     EXPECT_EQ(FolderEntries(w.folder), folder_before);
     EXPECT_EQ(FolderEntries(w.elsewhere), elsewhere_before);
-    EXPECT_EQ(Contents(w.victim), kVictimBytes);
+    EXPECT_EQ(FileBytes(w.victim), kVictimBytes);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/file_bytes.h"
 #include "common/configure_ok.h"
 #include "config/dialog.h"
 #include "config/settings.h"
@@ -32,13 +33,6 @@ using winapi::dialog::IsUtf8;
 const char kMusic[] = "/home/u/\xe9\x9f\xb3\xe6\xa5\xbd/a.wav";
 const char kAccents[] = "/x/\xc3\xa9 \xc3\xbc.wav";
 const char kBeyond[] = "/x/\xf0\x9f\x8e\xb5.wav";
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string Utf16(const std::u16string& text, bool big_endian) {
   std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
@@ -82,7 +76,7 @@ class Utf8Paths : public ::testing::Test {
 
 TEST_F(Utf8Paths, AnEightBitFileHoldsThePathsBytes) {
   Save();
-  std::string bytes = Contents(path_);
+  std::string bytes = FileBytes(path_);
   EXPECT_NE(bytes.find(std::string("SOUND_STARTUP=") + kMusic + "\r\n"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find(std::string("SOUND_EXIT=") + kBeyond + "\r\n"), std::string::npos) << bytes;
   ExpectReadBack();
@@ -98,7 +92,7 @@ TEST_F(Utf8Paths, AUtf16FileHoldsThePathsCharacters) {
     LoadSettings(&s);
     EXPECT_STREQ(s.sound_startup, "C:\\\xe9\x9f\xb3\\x.wav");
     Save();
-    EXPECT_EQ(Contents(path_),
+    EXPECT_EQ(FileBytes(path_),
               Utf16(u"[OPTION]\r\nSOUND_STARTUP=/home/u/\u97f3\u697d/a.wav\r\nMINE=\u97f3\r\n"
                     u"SPEED=1\r\nDYNAMIC=2\r\nCHANGE=3\r\nSOUND_CHANGE=/x/\u00e9 \u00fc.wav\r\n"
                     u"SOUND_EXIT=/x/\U0001F3B5.wav\r\n[LIST]\r\n000=11\r\nLISTNUM=1\r\n",
@@ -107,7 +101,7 @@ TEST_F(Utf8Paths, AUtf16FileHoldsThePathsCharacters) {
     // A Shift-JIS text, as the program's own texts are, is kept as the
     // characters it stands for.
     ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "MINE", "\x89\xb9", path_.c_str()));
-    EXPECT_NE(Contents(path_).find(Utf16(u"MINE=\u97f3\r\n", big_endian).substr(2)),
+    EXPECT_NE(FileBytes(path_).find(Utf16(u"MINE=\u97f3\r\n", big_endian).substr(2)),
               std::string::npos);
     unlink(path_.c_str());
   }
