@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/picture.h"
 #include "gdi/dib.h"
 #include "gdi/fast/fast.h"
 
@@ -133,14 +134,10 @@ inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t
 // are the same.
 inline std::string FirstDifference(const Call& c, const std::vector<uint32_t>& want,
                                    const std::vector<uint32_t>& got) {
-  for (size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i]) {
-      char text[128];
-      std::snprintf(text, sizeof text, "at (%d,%d) reference %08x, tuned %08x", (int)(i % c.dst_w),
-                    (int)(i / c.dst_w), want[i], got[i]);
-      return text;
-    }
-  return "";
+  auto at = [&c](const std::vector<uint32_t>& p) {
+    return [&c, &p](int x, int y) { return p[(size_t)y * c.dst_w + x]; };
+  };
+  return ::FirstDifference(c.dst_w, c.dst_h, at(got), at(want));
 }
 
 }  // namespace raster_paths
