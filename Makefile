@@ -25,6 +25,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 30
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# xserver-xephyr and xscreensaver: the two-monitor and daemon tests, and the
+# bench's end-to-end table beside XScreenSaver's desktop hacks.
 DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   mingw-w64 wine wine32 wine64 xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick \
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-ipafont-gothic \
@@ -32,8 +34,6 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   dpkg-dev file
-# make bench's end-to-end table runs XScreenSaver's desktop hacks beside the saver.
-BENCH_PACKAGES := xscreensaver xscreensaver-data
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
 
@@ -105,7 +105,6 @@ run-wine: deps build-win
 	tools/run-wine.sh $(BUILD_WIN)
 
 bench: deps build-native
-	$(MAKE) deps DEB_PACKAGES="$(BENCH_PACKAGES)"
 	tools/bench.sh $(BUILD) $(BUILD_WIN)
 
 fuzz: deps
