@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/wave_file.h"
 #include "x11/x_server.h"
 
 extern char** environ;
@@ -31,21 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// A 16-bit mono wave of `ms` milliseconds of a quiet tone.
-void WriteWave(const std::string& path, int ms) {
-  const uint32_t rate = 22050, samples = rate * (uint32_t)ms / 1000;
-  std::string w = "RIFF";
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += (char)(v >> (8 * i)); };
-  auto put16 = [&](uint16_t v) { w += (char)v, w += (char)(v >> 8); };
-  put32(36 + samples * 2);
-  w += "WAVEfmt ";
-  put32(16), put16(1), put16(1), put32(rate), put32(rate * 2), put16(2), put16(16);
-  w += "data";
-  put32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) put16((uint16_t)(int16_t)(500 * std::sin(i * 0.1)));
-  std::ofstream(path, std::ios::binary) << w;
-}
 
 // The program with its own settings folder, its standard error on a pipe.
 class Program {
@@ -316,8 +302,8 @@ TEST_F(OnDisplay, SigintAndSigtermEndTheRunAtEveryPhase) {
       Program program;
       const std::string start_wave = program.folder() + "/start.wav";
       const std::string exit_wave = program.folder() + "/exit.wav";
-      WriteWave(start_wave, 200);
-      WriteWave(exit_wave, 20000);
+      WriteToneWave(start_wave, 200);
+      WriteToneWave(exit_wave, 20000);
       program.Settings(phase == kAfterSound ? start_wave : "NO",
                        phase == kInExitSound ? exit_wave : "NO");
       server().Xdotool({"mousemove", "100", "100"});

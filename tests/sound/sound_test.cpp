@@ -16,45 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "common/wave_file.h"
+
 namespace {
 
 const DWORD kWait = 0x82;   // the program's "return when it has ended"
 const DWORD kAsync = 0x83;  // the program's "return at once"
-const int kRate = 22050;
 
 void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void Append32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += (char)(v >> (8 * i) & 0xFF);
-}
-
-void Append16(std::string& s, uint16_t v) {
-  s += (char)(v & 0xFF);
-  s += (char)(v >> 8);
-}
-
-// A 16-bit mono tone; `data_bytes` is the size of its samples.
-std::string Wave(int milliseconds, uint32_t* data_bytes = nullptr) {
-  uint32_t samples = (uint32_t)(kRate * milliseconds / 1000);
-  std::string wav = "RIFF";
-  Append32(wav, 36 + samples * 2);
-  wav += "WAVEfmt ";
-  Append32(wav, 16);
-  Append16(wav, 1);  // PCM
-  Append16(wav, 1);  // mono
-  Append32(wav, kRate);
-  Append32(wav, kRate * 2);
-  Append16(wav, 2);
-  Append16(wav, 16);
-  wav += "data";
-  Append32(wav, samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) {
-    Append16(wav, (uint16_t)(int16_t)(8000 * std::sin(i * 2 * 3.14159265 * 440 / kRate)));
-  }
-  if (data_bytes) *data_bytes = samples * 2;
-  return wav;
 }
 
 bool Exists(const std::string& path) {
@@ -71,8 +41,8 @@ class Sound : public ::testing::Test {
     folder_ = mkdtemp(name);
     short_wave_ = folder_ + "/short.wav";
     long_wave_ = folder_ + "/long.wav";
-    Put(short_wave_, Wave(300, &short_bytes_));
-    Put(long_wave_, Wave(3000, &long_bytes_));
+    Put(short_wave_, ToneWave(300, &short_bytes_));
+    Put(long_wave_, ToneWave(3000, &long_bytes_));
   }
 
   void TearDown() override {
@@ -163,7 +133,7 @@ TEST_F(Sound, TheTextIsOnlyAFileName) {
   }
   // Names like those, as real files, play.
   std::string odd_name = folder_ + "/$(touch pwned); rm -rf x 'q\" `id`.wav";
-  Put(odd_name, Wave(200));
+  Put(odd_name, ToneWave(200));
   EXPECT_TRUE(PlaySoundA(odd_name.c_str(), nullptr, kAsync));
   EXPECT_GT(WinapiSoundPendingBytes(), 0u);
   std::string deep = folder_;
@@ -173,7 +143,7 @@ TEST_F(Sound, TheTextIsOnlyAFileName) {
   }
   deep += "/sound.wav";
   ASSERT_GT(deep.size(), 300u);
-  Put(deep, Wave(200));
+  Put(deep, ToneWave(200));
   EXPECT_TRUE(PlaySoundA(deep.c_str(), nullptr, kAsync));
   EXPECT_GT(WinapiSoundPendingBytes(), 0u);
   EXPECT_FALSE(Exists(witness));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/wave_file.h"
 #include "common/saver_run.h"
 
 namespace {
@@ -19,30 +20,6 @@ namespace {
 std::string File(const std::string& startup, const std::string& change, const std::string& exit) {
   return "[OPTION]\r\nSPEED=8\r\nCHANGE=0\r\nSOUND_STARTUP=" + startup + "\r\nSOUND_CHANGE=" + change +
          "\r\nSOUND_EXIT=" + exit + "\r\n[LIST]\r\n000=13\r\nLISTNUM=1\r\n";
-}
-
-void Append(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += (char)(v >> (8 * i) & 0xFF);
-}
-
-// Half a second of a 16-bit mono tone.
-void WriteWave(const std::string& path) {
-  const uint32_t rate = 22050, samples = rate / 2;
-  std::string wav = "RIFF";
-  Append(wav, 36 + samples * 2, 4);
-  wav += "WAVEfmt ";
-  Append(wav, 16, 4);
-  Append(wav, 1, 2);
-  Append(wav, 1, 2);
-  Append(wav, rate, 4);
-  Append(wav, rate * 2, 4);
-  Append(wav, 2, 2);
-  Append(wav, 16, 2);
-  wav += "data";
-  Append(wav, samples * 2, 4);
-  for (uint32_t i = 0; i < samples; ++i)
-    Append(wav, (uint16_t)(int16_t)(6000 * std::sin(i * 0.125)), 2);
-  std::ofstream(path, std::ios::binary) << wav;
 }
 
 bool Exists(const std::string& path) {
@@ -98,7 +75,7 @@ TEST_F(SoundTexts, TextsThatAShellWouldRunAreOnlyNames) {
 
 TEST_F(SoundTexts, AWaveFileWithSuchANamePlays) {
   const std::string wave = folder_ + "/$(touch ran); 'q\" `id` a & b.wav";
-  WriteWave(wave);
+  WriteToneWave(wave, 500);
   SaverRunOptions options;
   options.play_sounds = true;
   options.look_at = 20;
