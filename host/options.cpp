@@ -106,7 +106,8 @@ bool ReadEffectList(const std::string& text, Playlist* playlist, std::string* ba
                                                                      : comma - begin);
     int32_t id;
     if (count == capacity || !ReadEffect(item, &id)) {
-      *bad = count == capacity ? "more than 256 effects" : "\"" + item + "\"";
+      *bad = count == capacity ? "more than " + std::to_string(capacity) + " effects"
+                               : "\"" + item + "\"";
       return false;
     }
     playlist->entries[count++] = id;
@@ -130,7 +131,8 @@ std::string Range(const Option& option) {
                     (int)kEffectCount - 1);
       break;
     default:
-      std::snprintf(text, sizeof text, "a file name of at most 259 bytes");
+      std::snprintf(text, sizeof text, "a file name of at most %d bytes",
+                    (int)sizeof(RunSettings::sound_startup) - 1);
       break;
   }
   return text;
@@ -206,13 +208,17 @@ OptionsReading ReadOptions(const std::vector<std::string>& words, RunSettings* r
 std::string VersionLine() { return std::string("quibex ") + QUIBEX_VERSION; }
 
 std::string OptionsUsage(const char* program) {
+  char ranges[256];
+  std::snprintf(ranges, sizeof ranges,
+                "  -speed N             animation speed, 0 (slow) to %d (fast)\n"
+                "  -dynamic N           strength of the effects, 0 to %d\n"
+                "  -change N            time before the next effect, 0 (%g s) to %d (%g s)\n",
+                (int)kSpeedMax, (int)kDynamicMax, SwitchInterval(0) / 1000.0, (int)kChangeMax,
+                SwitchInterval(kChangeMax) / 1000.0);
   std::string text = std::string("Usage: ") + program +
       " [OPTION...] [-root | -window-id ID | /s | /p ID | /c]\n"
       "Plays effects over a picture of the desktop; an XScreenSaver display program.\n"
-      "\n"
-      "  -speed N             animation speed, 0 (slow) to 7 (fast)\n"
-      "  -dynamic N           strength of the effects, 0 to 7\n"
-      "  -change N            time before the next effect, 0 (0.5 s) to 15 (60.5 s)\n"
+      "\n" + ranges +
       "  -effects LIST        the effects to play, in order: numbers or names\n"
       "                       separated by commas, such as 0,11,14 or \"Virus,Snow,Dot\"\n"
       "  -sound-startup FILE  wave file played at the start\n"

@@ -1,13 +1,15 @@
 // The Linux program's own command-line options, read before the host's
 // arguments and taken out of the command line the host then sees:
 //
-//   -speed N            0 to 7        -sound-startup FILE
-//   -dynamic N          0 to 7        -sound-change FILE
-//   -change N           0 to 15       -sound-exit FILE
-//   -effects LIST       effect numbers (0 to 15) or names, separated by
-//                       commas, in playing order
+//   -speed N            -sound-startup FILE
+//   -dynamic N          -sound-change FILE
+//   -change N           -sound-exit FILE
+//   -effects LIST       effect numbers or names, separated by commas, in
+//                       playing order
 //   -no-sounds          no sound, whatever the sound options say
 //   --help, --version
+//
+// The numbers take the ranges of the dialog's sliders (config/settings.h).
 //
 // Each takes one dash or two, and its value as the next word or after
 // "=". They set the saver's values for this run over those of the settings
