@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -205,11 +206,22 @@ std::vector<Drive> AssignDriveLetters(const std::vector<MountEntry>& mounts,
   return drives;
 }
 
+// A walk asks for the drives once a letter and more; what the probes find
+// of a mount point changes only with the mount table, so the letters are
+// kept while its text stays the same.
 std::vector<Drive> MachineDrives() {
   std::ifstream file("/proc/self/mountinfo");
   std::stringstream text;
   text << file.rdbuf();
-  return AssignDriveLetters(ParseMountInfo(text.str()), MountProbe{IsDirectory, IsRemovable});
+  static std::mutex kept_lock;
+  static std::string kept_table;
+  static std::vector<Drive> kept_drives;
+  std::lock_guard<std::mutex> hold(kept_lock);
+  if (kept_table.empty() || text.str() != kept_table) {
+    kept_table = text.str();
+    kept_drives = AssignDriveLetters(ParseMountInfo(kept_table), MountProbe{IsDirectory, IsRemovable});
+  }
+  return kept_drives;
 }
 
 std::string FileSystemName(const std::string& fs_type) {
