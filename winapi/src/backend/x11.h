@@ -30,7 +30,7 @@
 //   that). An exposed part of a window is shown again from the surface that
 //   was last presented on it; it makes no paint.
 // - SIGTERM posts WM_CLOSE to each window of ours that has no parent of
-//   ours (x11_termination.h); with no window at all it ends the process as
+//   ours (kernel/termination.h); with no window at all it ends the process as
 //   it would have without us.
 // - The loop's wait polls the X connection and the signal's pipe with the
 //   next timer's due time as the timeout.

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "backend/headless.h"
-#include "backend/x11_termination.h"
+#include "kernel/termination.h"
 #include "winapi_ext_x11.h"
 
 namespace winapi::x11 {

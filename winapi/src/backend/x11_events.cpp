@@ -10,7 +10,7 @@
 #include <csignal>
 
 #include "backend/x11_keys.h"
-#include "backend/x11_termination.h"
+#include "kernel/termination.h"
 #include "kernel/clock.h"
 
 namespace winapi::x11 {

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "backend/x11_termination.h"
+#include "kernel/termination.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void WaitForEnd(Uint32 length) {
   Uint64 duration_ms = rate ? (Uint64)length * 1000 / rate : 0;
   Uint64 give_up = SDL_GetTicks64() + 2 * duration_ms + 2000;
   while (SDL_GetQueuedAudioSize(g_device.id) > 0) {
-    if (winapi::x11::TerminationPending()) {
+    if (winapi::TerminationPending()) {
       SDL_ClearQueuedAudio(g_device.id);
       return;
     }

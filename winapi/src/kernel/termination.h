@@ -5,7 +5,7 @@
 // while that close is under way, ends the process at once.
 #pragma once
 
-namespace winapi::x11 {
+namespace winapi {
 
 // Installs the handler (once per process); false if it cannot.
 bool WatchTermination();
@@ -19,4 +19,4 @@ bool TakeTermination();
 // Whether the signal has come and not yet been taken; safe from any thread.
 bool TerminationPending();
 
-}  // namespace winapi::x11
+}  // namespace winapi

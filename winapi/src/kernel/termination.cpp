@@ -1,4 +1,4 @@
-#include "backend/x11_termination.h"
+#include "kernel/termination.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace winapi::x11 {
+namespace winapi {
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -52,4 +52,4 @@ bool TakeTermination() {
   return true;
 }
 
-}  // namespace winapi::x11
+}  // namespace winapi
