@@ -29,7 +29,6 @@ depth=${QUIBEX_E2E_DEPTH:-24}
 hacks=/usr/libexec/xscreensaver
 cpu=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
 xcpu=$((cpu > 0 ? cpu - 1 : 0))
-tick=$(getconf CLK_TCK)
 
 # The effects' display names in index order, from the catalogue's table.
 table=$(dirname "$0")/../saver/effect_table.h
@@ -62,8 +61,10 @@ export DISPLAY=:$(head -n1 "$work/display")
 convert -seed 1 -size 1920x1080 plasma:fractal "$work/desktop.png"
 display -window root "$work/desktop.png" >/dev/null 2>&1 || true
 
-# Processor ticks (user + system) of a process so far.
-ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Processor time of a process so far, in microseconds: the scheduler's
+# own count for each of its threads, exact where the clock ticks that
+# /proc/PID/stat counts in are 10 ms, a tenth of a frame.
+cputime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d\n", t / 1000 }'; }
 
 # One measurement: "SAVER_TICKS X_TICKS FRAMES".
 measure() {
@@ -80,9 +81,9 @@ measure() {
   pid=$!
   sleep "$warmup"
   local s0 x0 s1 x1 frames
-  s0=$(ticks "$pid") x0=$(ticks "$xvfb")
+  s0=$(cputime "$pid") x0=$(cputime "$xvfb")
   frames=$("$counter" "$seconds")
-  s1=$(ticks "$pid") x1=$(ticks "$xvfb")
+  s1=$(cputime "$pid") x1=$(cputime "$xvfb")
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
   # What was drawn on the root goes for the next case.
@@ -108,7 +109,7 @@ for c in "${cases[@]}"; do
   IFS=: read -r kind what name <<<"$c"
   [[ $name =~ $only ]] || continue
   grep -F "$name|" "$work/results" | cut -d'|' -f2 |
-    awk -v name="$name" -v tick="$tick" -v seconds="$seconds" '
+    awk -v name="$name" -v seconds="$seconds" '
       { s[NR] = $1; x[NR] = $2; f[NR] = $3; t[NR] = $1 + $2 }
       END {
         n = NR
@@ -117,8 +118,8 @@ for c in "${cases[@]}"; do
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
           if (t[order[j]] < t[order[i]]) { k = order[i]; order[i] = order[j]; order[j] = k }
         m = order[int((n + 1) / 2)]
-        pct = 100 / (tick * seconds)
-        per = f[m] > 0 ? 1000 / (tick * f[m]) : 0
+        pct = 100 / (1e6 * seconds)
+        per = f[m] > 0 ? 1 / (1000 * f[m]) : 0
         printf "| %s | %.1f | %.1f | %.1f (%.1f to %.1f) | %.3f | %.3f | %.0f |\n", name,
           s[m] * pct, x[m] * pct, t[m] * pct, t[order[1]] * pct, t[order[n]] * pct,
           s[m] * per, x[m] * per, f[m] / seconds
