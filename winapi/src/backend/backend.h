@@ -91,6 +91,9 @@ class Backend {
   virtual void ActivateForeignWindow(uintptr_t number) { (void)number; }
 
   virtual POINT CursorPos() = 0;
+  // The position as last learnt, without asking the display: what a
+  // message records as where the cursor was (MSG.pt).
+  virtual POINT LastCursorPos() { return CursorPos(); }
   virtual void MoveCursor(POINT pos) = 0;
   virtual void SetCursorShape(CursorShape shape) = 0;
 

@@ -245,11 +245,9 @@ void X11Backend::Present(NativeWindow* n, const Surface& surface, const RECT* re
 
 POINT X11Backend::CursorPos() {
   // While a window of ours takes the pointer, its motion events keep the
-  // position; otherwise the server is asked, a round trip, and every
-  // message asks (MSG.pt): an answer of the last 50 ms stands.
-  auto now = std::chrono::steady_clock::now();
-  if (!InputWindowShown() && now - cursor_asked_ >= std::chrono::milliseconds(50)) {
-    cursor_asked_ = now;
+  // position; otherwise the server is asked, a round trip.
+  if (!InputWindowShown()) {
+    cursor_asked_ = std::chrono::steady_clock::now();
     Window root, child;
     int root_x, root_y, x, y;
     unsigned int state;
@@ -259,13 +257,21 @@ POINT X11Backend::CursorPos() {
   return cursor_;
 }
 
+POINT X11Backend::LastCursorPos() {
+  // Every message records a position: without a window of ours that hears
+  // the pointer move, one asked for in the last second stands, so that a
+  // loop of frames makes no round trip a message.
+  if (!InputWindowShown() && std::chrono::steady_clock::now() - cursor_asked_ >= std::chrono::seconds(1))
+    return CursorPos();
+  return cursor_;
+}
+
 void X11Backend::MoveCursor(POINT pos) {
   pos.x = std::clamp<LONG>(pos.x, 0, c_.width - 1);
   pos.y = std::clamp<LONG>(pos.y, 0, c_.height - 1);
   XWarpPointer(c_.display, None, c_.root, 0, 0, 0, 0, pos.x, pos.y);
   XFlush(c_.display);
   cursor_ = pos;
-  cursor_asked_ = std::chrono::steady_clock::now();
 }
 
 Cursor X11Backend::CursorFor(CursorShape shape) {

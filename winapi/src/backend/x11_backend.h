@@ -60,6 +60,7 @@ class X11Backend final : public Backend {
   void ActivateForeignWindow(uintptr_t number) override;
 
   POINT CursorPos() override;
+  POINT LastCursorPos() override;
   void MoveCursor(POINT pos) override;
   void SetCursorShape(CursorShape shape) override;
 
@@ -94,12 +95,18 @@ class X11Backend final : public Backend {
   Picture desktop_;
   bool desktop_from_screenshot_ = false;
   std::deque<InputEvent> input_;
-  POINT cursor_ = {0, 0};
-  std::chrono::steady_clock::time_point cursor_asked_;  // when the server last told it
+  POINT cursor_ = {0, 0};  // from the last event or query that told it
+  std::chrono::steady_clock::time_point cursor_asked_;  // the last query
   CursorShape shape_ = kArrow;
   std::map<int, Cursor> cursors_;
   bool focused_ = false;     // an input window of ours has the keyboard focus
   bool pumping_ = false;
+  // What the connection may hold unread (x11_events.cpp).
+  bool MayHoldEvents();
+  void ReadConnection();
+  bool drained_ = false;
+  unsigned long drained_at_ = 0;
+  bool readable_ = false;
   Atom wm_protocols_ = 0, wm_delete_ = 0;
 };
 

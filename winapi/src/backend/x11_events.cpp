@@ -39,9 +39,29 @@ bool X11Backend::NextInput(InputEvent* event) {
   return true;
 }
 
+// Xlib takes events off the connection into a queue of its own only when
+// asked, and while it sends requests or waits for a reply it may hold some
+// read in a queue of the connection's (xcb's) that poll(2) cannot see. So
+// the connection is read again only when something may be waiting there:
+// poll said it is readable, or a request went since the last reading that
+// left both queues empty (`drained_at_`, the next request's number then).
+// A frame then reads the connection once, for its put's completion.
+bool X11Backend::MayHoldEvents() {
+  return !drained_ || readable_ || NextRequest(c_.display) != drained_at_;
+}
+
+void X11Backend::ReadConnection() {
+  XEventsQueued(c_.display, QueuedAfterFlush);
+  drained_ = true;
+  drained_at_ = NextRequest(c_.display);
+  readable_ = false;
+}
+
 void X11Backend::WaitForInput(uint64_t deadline) {
   if (!input_.empty()) return;
-  if (XEventsQueued(c_.display, QueuedAfterFlush) > 0) return;
+  XFlush(c_.display);
+  if (MayHoldEvents()) ReadConnection();
+  if (XEventsQueued(c_.display, QueuedAlready) > 0) return;
   int timeout = -1;
   if (deadline != UINT64_MAX) {
     uint64_t now = ClockNow();
@@ -49,7 +69,7 @@ void X11Backend::WaitForInput(uint64_t deadline) {
     timeout = (int)std::min<uint64_t>(deadline - now, INT_MAX);
   }
   pollfd fds[2] = {{ConnectionNumber(c_.display), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
-  poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout) != 0) readable_ = readable_ || fds[0].revents != 0;
 }
 
 // Reads what the server has sent; USER hears of foreign windows that went
@@ -64,10 +84,13 @@ void X11Backend::Pump() {
     for (auto& native : natives_)
       if (!native->parent) PostMessageA(native->window, WM_CLOSE, 0, 0);
   }
-  while (XPending(c_.display) > 0) {
+  if (MayHoldEvents()) ReadConnection();
+  // What an event's handling asks of the server may queue more.
+  while (XEventsQueued(c_.display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(c_.display, &event);
     Handle(event);
+    if (MayHoldEvents()) ReadConnection();
   }
   std::vector<uintptr_t> gone;
   gone.swap(foreign_gone_);

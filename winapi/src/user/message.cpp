@@ -94,6 +94,7 @@ void DeliverSentInput() {
 }
 
 HWND FindPaintWindow(HWND filter) {
+  if (!AnyUpdateRegion()) return nullptr;
   // Parents before their children, the highest window first.
   std::vector<HWND> pending = TopLevelWindows();
   std::vector<HWND> hosted = ForeignHostedWindows();
@@ -205,7 +206,7 @@ void ResetQueue() {
 bool ShiftHeld() { return g_shift; }
 
 MSG MakeMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG msg = {window, message, wparam, lparam, (DWORD)ClockNow(), ActiveBackend().CursorPos()};
+  MSG msg = {window, message, wparam, lparam, (DWORD)ClockNow(), ActiveBackend().LastCursorPos()};
   return msg;
 }
 

@@ -85,6 +85,9 @@ void ResetActivation();
 
 // ---- painting (paint.cpp)
 bool NeedsPaint(const Window* w);
+// Whether any window has an update region, shown or not: the message loop
+// looks no further for a window to paint when none has.
+bool AnyUpdateRegion();
 void InvalidateAll(Window* w);  // the whole client area, with erase
 // Sends the erase that is pending now, as showing a window does.
 void EraseNow(HWND window);

@@ -174,6 +174,12 @@ std::vector<HWND> ChildrenOf(HWND window) {
   return handles;
 }
 
+bool AnyUpdateRegion() {
+  for (auto& [key, w] : g_windows)
+    if (w->update.left < w->update.right && w->update.top < w->update.bottom) return true;
+  return false;
+}
+
 std::vector<HWND> ForeignHostedWindows() {
   std::vector<HWND> handles;
   for (auto& [key, w] : g_windows) {
