@@ -18,7 +18,9 @@
 # case is measured, after QUIBEX_E2E_WARMUP seconds (default 2);
 # QUIBEX_E2E_DYNAMIC (default 7) is the saver's DYNAMIC; QUIBEX_E2E_DEPTH
 # (default 24) the screen's depth; QUIBEX_E2E_CASES narrows the run to
-# cases whose names match that extended pattern.
+# cases whose names match that extended pattern; QUIBEX_E2E_BASELINE names
+# another build of the program whose cases ("NAME (before)") take their
+# turns beside this one's, for a before and after from one run.
 set -eu
 quibex=$1 counter=$2 rounds=${3:-3}
 seconds=${QUIBEX_E2E_SECONDS:-5}
@@ -36,7 +38,11 @@ mapfile -t names < <(sed -n 's/^ *ROW(k[A-Za-z]*, *"\([^"]*\)".*/\1/p' "$table")
 [ ${#names[@]} -eq "$(grep -c '^ *ROW(' "$table")" ] ||
   { echo "end_to_end.sh: cannot read the effects' names from $table" >&2; exit 1; }
 cases=()
-for i in "${!names[@]}"; do cases+=("quibex:$i:${names[$i]}"); done
+baseline=${QUIBEX_E2E_BASELINE:-}
+for i in "${!names[@]}"; do
+  cases+=("quibex:$i:${names[$i]}")
+  [ -n "$baseline" ] && cases+=("baseline:$i:${names[$i]} (before)")
+done
 for hack in decayscreen distort ripples slidescreen zoom; do
   [ -x "$hacks/$hack" ] || { echo "end_to_end.sh: $hacks/$hack is missing (xscreensaver)" >&2; exit 1; }
   cases+=("hack:$hack:$hack")
@@ -69,12 +75,14 @@ cputime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END {
 # One measurement: "SAVER_TICKS X_TICKS FRAMES".
 measure() {
   local kind=$1 what=$2 pid
-  if [ "$kind" = quibex ]; then
+  if [ "$kind" != hack ]; then
+    local program=$quibex
+    [ "$kind" = baseline ] && program=$baseline
     mkdir -p "$work/config/quibex"
     printf '[OPTION]\r\nSPEED=7\r\nDYNAMIC=%s\r\nCHANGE=15\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\nLISTNUM=1\r\n000=%s\r\n' \
       "$dynamic" "$what" >"$work/config/quibex/quibex.ini"
     XDG_CONFIG_HOME=$work/config QUIBEX_BACKEND=x11 SDL_AUDIODRIVER=dummy \
-      taskset -c "$cpu" "$quibex" -root >/dev/null 2>&1 &
+      taskset -c "$cpu" "$program" -root >/dev/null 2>&1 &
   else
     taskset -c "$cpu" "$hacks/$what" -root >/dev/null 2>&1 &
   fi
