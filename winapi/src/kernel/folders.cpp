@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,20 @@ std::string WindowsDirectoryPath() {
   // No home at all (a service account): no settings folder. A shared
   // folder such as /tmp would let another user plant it first.
   return std::string();
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool RegularFileBehindLink(const std::string& link, std::string* file) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (!realpath(link.c_str(), real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *file = real;
+  return true;
 }
 
 static WinapiTemporaryFileHook g_temporary_hook;
@@ -195,8 +210,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     if (c == '\\') c = '/';
   }
   size_t slash = whole.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
-  DIR* dir = opendir(folder.c_str());
+  DIR* dir = opendir(FolderOf(whole).c_str());
   if (!dir) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
