@@ -20,8 +20,8 @@
 
 namespace {
 
-BOOL Fail(int error) {
-  SetLastError(ErrorFromErrno(error));
+BOOL Fail(int error, const char* file = nullptr) {
+  SetLastError(ErrorFromErrno(error, file));
   return FALSE;
 }
 
@@ -42,16 +42,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     return FALSE;
   }
   int in = open(existing, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) {
-    if (errno == ENOENT && access(existing, F_OK) != 0) {
-      // The folder is there and the file is not: the platform's "file not found".
-      if (access(FolderOf(existing).c_str(), F_OK) == 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-      }
-    }
-    return Fail(errno == ENXIO ? EACCES : errno);
-  }
+  if (in < 0) return Fail(errno == ENXIO ? EACCES : errno, existing);
   struct stat info;
   if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(in);
@@ -64,11 +55,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
   if (out < 0) {
     int error = errno;
     close(in);
-    if (error == EEXIST) {
-      SetLastError(ERROR_FILE_EXISTS);
-      return FALSE;
-    }
-    return Fail(error);
+    return Fail(error, new_name);
   }
   struct stat made;
   if (fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) {
@@ -131,7 +118,11 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (rename(existing, target.c_str()) != 0) return Fail(errno);
+  if (rename(existing, target.c_str()) != 0) {
+    // The name that is missing: the platform looks for the old file first.
+    int error = errno;
+    return Fail(error, access(existing, F_OK) != 0 ? existing : target.c_str());
+  }
   SyncFolderOf(target);
   return TRUE;
 }

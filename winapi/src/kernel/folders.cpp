@@ -160,7 +160,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR name
 
 BOOL WINAPI DeleteFileA(LPCSTR name) {
   if (!name || unlink(name) != 0) {
-    SetLastError(name ? ErrorFromErrno(errno) : ERROR_PATH_NOT_FOUND);
+    SetLastError(name ? ErrorFromErrno(errno, name) : ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
   return TRUE;
@@ -171,7 +171,7 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
 DWORD WINAPI GetFileAttributesA(LPCSTR name) {
   struct stat st;
   if (!name || stat(name, &st) != 0) {
-    SetLastError(name && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(name ? errno : EINVAL));
+    SetLastError(name ? ErrorFromErrno(errno, name) : ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
