@@ -10,7 +10,7 @@
 
 #include "common/file_bytes.h"
 #include "common/folder_entries.h"
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

@@ -5,131 +5,38 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/saver_process.h"
 #include "common/wave_file.h"
 #include "x11/x_server.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// An end as SaverProcess::WaitForExit gives it, in words.
+std::string Ending(int end) {
+  if (end == -1000) return "still running";
+  if (end <= -2000) return std::string("signal ") + sigabbrev_np(-2000 - end);
+  return "status " + std::to_string(end);
+}
 
-// The program with its own settings folder, its standard error on a pipe.
-class Program {
- public:
-  Program() {
-    char folder[] = "/tmp/quibex-end-test-XXXXXX";
-    folder_ = mkdtemp(folder) ? folder : "";
-    mkdir((folder_ + "/quibex").c_str(), 0700);
-  }
-  ~Program() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (err_ >= 0) close(err_);
-    std::string rm = "rm -rf '" + folder_ + "'";
-    if (!folder_.empty() && std::system(rm.c_str()) != 0) {
-    }
-  }
-  const std::string& folder() const { return folder_; }
-
-  void Settings(const std::string& start_sound, const std::string& exit_sound) {
-    std::ofstream ini(folder_ + "/quibex/quibex.ini");
-    ini << "[OPTION]\r\nSPEED=5\r\nDYNAMIC=3\r\nCHANGE=15\r\nSOUND_STARTUP=" << start_sound
-        << "\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=" << exit_sound << "\r\n[LIST]\r\nLISTNUM=1\r\n000=10\r\n";
-  }
-
-  // Starts `argv` (the program when argv[0] is empty) with these variables
-  // set ("NAME=value") or removed ("NAME").
-  bool Start(std::vector<std::string> argv, const std::vector<std::string>& variables) {
-    const char* program = std::getenv("QUIBEX_PROGRAM");
-    if (!program) return false;
-    if (argv[0].empty()) argv[0] = program;
-    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_, "SDL_AUDIODRIVER=dummy"};
-    for (const std::string& v : variables) env.push_back(v);
-    auto replaced = [&](const char* entry) {
-      for (const std::string& e : env) {
-        const size_t name = e.find('=') == std::string::npos ? e.size() : e.find('=');
-        if (std::strncmp(entry, e.c_str(), name) == 0 && entry[name] == '=') return true;
-      }
-      return std::strncmp(entry, "QUIBEX_BACKEND=", 15) == 0;
-    };
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-      if (!replaced(*e)) envp.push_back(*e);
-    for (std::string& e : env)
-      if (e.find('=') != std::string::npos) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-    const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    err_ = pipe_fds[0];
-    fcntl(err_, F_SETFL, O_NONBLOCK);
-    return rc == 0;
-  }
-
-  bool Running() {
-    if (pid_ <= 0 || reaped_) return false;
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
-    return !reaped_;
-  }
-  // Waits at most `limit_ms` for the end; false if it is still running.
-  bool WaitForEnd(int limit_ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
-    while (Running() && Clock::now() < end) SleepMs(10);
-    return reaped_;
-  }
-  void Signal(int signal_number) { kill(pid_, signal_number); }
-  int status() const { return status_; }
-  // Everything written to standard error so far.
-  std::string Errors() {
-    char buffer[4096];
-    ssize_t n;
-    while (err_ >= 0 && (n = read(err_, buffer, sizeof buffer)) > 0) errors_.append(buffer, n);
-    return errors_;
-  }
-
- private:
-  std::string folder_;
-  pid_t pid_ = 0;
-  bool reaped_ = false;
-  int status_ = 0;
-  int err_ = -1;
-  std::string errors_;
-};
-
-std::string Ending(int status) {
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(WEXITSTATUS(status));
+// A settings folder with these sounds, at start and at exit.
+bool WriteSettings(SaverProcess* program, const std::string& start_sound, const std::string& exit_sound) {
+  SaverSettingsFile settings;
+  settings.sound_startup = start_sound;
+  settings.sound_exit = exit_sound;
+  return program->WriteSettings(settings);
 }
 
 int LineCount(const std::string& text) {
@@ -157,18 +64,18 @@ TEST(NoDisplay, TheSaverAndTheDialogEndAtOnceWithOneLineAndAFailure) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    Program program;
-    program.Settings("NO", "NO");
+    SaverProcess program;
+    ASSERT_TRUE(WriteSettings(&program, "NO", "NO"));
     std::vector<std::string> argv = {""};
     for (const char* a = row.argument; *a;) {
       const char* blank = std::strchr(a, ' ');
       argv.emplace_back(a, blank ? blank : a + std::strlen(a));
       a = blank ? blank + 1 : a + std::strlen(a);
     }
-    ASSERT_TRUE(program.Start(argv, row.variables));
-    ASSERT_TRUE(program.WaitForEnd(5000)) << "still running after 5 s";
-    EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == row.status)
-        << Ending(program.status());
+    ASSERT_TRUE(program.Launch(argv, row.variables, true));
+    const int end = program.WaitForExit(5000);
+    ASSERT_NE(end, -1000) << "still running after 5 s";
+    EXPECT_EQ(end, row.status) << Ending(end);
     const std::string errors = program.Errors();
     EXPECT_EQ(LineCount(errors), 1) << errors;
     EXPECT_NE(errors.find("display"), std::string::npos) << errors;
@@ -212,7 +119,8 @@ TEST(Fault, AReadThroughANullPointerIsReportedAndEndsByItsSignal) {
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
   close(fds[0]);
   ASSERT_TRUE(ended) << "the faulting child did not end within 5 s";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << Ending(status);
+  const int end = WIFSIGNALED(status) ? -2000 - WTERMSIG(status) : WEXITSTATUS(status);
+  EXPECT_EQ(end, -2000 - SIGSEGV) << Ending(end);
   EXPECT_EQ(LineCount(errors), 1) << errors;
   EXPECT_NE(errors.find("SIGSEGV"), std::string::npos) << errors;
 }
@@ -226,7 +134,7 @@ class OnDisplay : public ::testing::Test {
     return s;
   }
   // Waits until the full-screen window shows.
-  static bool WaitForWindow(Program* program) {
+  static bool WaitForWindow(SaverProcess* program) {
     for (int waited = 0; waited < 10000 && program->Running(); waited += 10) {
       if (!server().OverrideRedirectWindows().empty()) return true;
       SleepMs(10);
@@ -246,14 +154,14 @@ class OnDisplay : public ::testing::Test {
 TEST_F(OnDisplay, AFaultIsReportedInOneLineAndEndsByItsSignal) {
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     SCOPED_TRACE(strsignal(fault));
-    Program program;
-    program.Settings("NO", "NO");
-    ASSERT_TRUE(program.Start({"", "/s"}, {"QUIBEX_BACKEND=x11"}));
+    SaverProcess program;
+    ASSERT_TRUE(WriteSettings(&program, "NO", "NO"));
+    ASSERT_TRUE(program.Launch({"", "/s"}, {"QUIBEX_BACKEND=x11"}, true));
     ASSERT_TRUE(WaitForWindow(&program));
     program.Signal(fault);
-    ASSERT_TRUE(program.WaitForEnd(5000)) << "still running 5 s after the fault";
-    EXPECT_TRUE(WIFSIGNALED(program.status()) && WTERMSIG(program.status()) == fault)
-        << Ending(program.status());
+    const int end = program.WaitForExit(5000);
+    ASSERT_NE(end, -1000) << "still running 5 s after the fault";
+    EXPECT_EQ(end, -2000 - fault) << Ending(end);
     const std::string errors = program.Errors();
     EXPECT_EQ(LineCount(errors), 1) << errors;
     EXPECT_NE(errors.find(sigabbrev_np(fault)), std::string::npos) << errors;
@@ -266,27 +174,26 @@ TEST_F(OnDisplay, AFaultIsReportedInOneLineAndEndsByItsSignal) {
 // in a mount namespace of the program's own.
 TEST_F(OnDisplay, AMountThatNeverAnswersHoldsNeitherTheWindowNorTheEnd) {
   if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse to mount from";
-  Program program;
-  program.Settings("NO", "NO");
+  SaverProcess program;
+  ASSERT_TRUE(WriteSettings(&program, "NO", "NO"));
   const std::string point = program.folder() + "/gone";
   ASSERT_EQ(mkdir(point.c_str(), 0700), 0);
   const std::string script =
       "mount --make-rprivate / && exec 3<>/dev/fuse && mount -i -t fuse.sshfs -o "
       "fd=3,rootmode=40000,user_id=0,group_id=0 gone:/ '" + point + "' || exit 77; exec \"$0\" /s";
   const auto start = Clock::now();
-  ASSERT_TRUE(program.Start({"unshare", "-m", "sh", "-c", script, std::getenv("QUIBEX_PROGRAM")},
-                            {"QUIBEX_BACKEND=x11"}));
+  ASSERT_TRUE(program.Launch({"unshare", "-m", "sh", "-c", script, std::getenv("QUIBEX_PROGRAM")},
+                             {"QUIBEX_BACKEND=x11"}, true));
   const bool shown = WaitForWindow(&program);
-  if (!shown && !program.Running() && WIFEXITED(program.status()) &&
-      WEXITSTATUS(program.status()) == 77)
+  if (!shown && program.WaitForExit(0) == 77)
     GTEST_SKIP() << "cannot mount FUSE in a mount namespace of its own here (needs root): "
                  << program.Errors();
-  ASSERT_TRUE(shown) << "no window: " << Ending(program.status()) << " " << program.Errors();
+  ASSERT_TRUE(shown) << "no window: " << Ending(program.WaitForExit(0)) << " " << program.Errors();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the window took 3 s or more";
   server().Xdotool({"mousemove", "200", "200"});
-  ASSERT_TRUE(program.WaitForEnd(5000)) << "a movement did not end the saver within 5 s";
-  EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
-      << Ending(program.status());
+  const int end = program.WaitForExit(5000);
+  ASSERT_NE(end, -1000) << "a movement did not end the saver within 5 s";
+  EXPECT_EQ(end, 0) << Ending(end);
 }
 
 // SIGINT ends the program by its default action at every phase, SIGTERM
@@ -299,15 +206,16 @@ TEST_F(OnDisplay, SigintAndSigtermEndTheRunAtEveryPhase) {
   for (Phase phase : {kStarting, kFrames, kAfterSound, kInExitSound}) {
     for (int signal_number : {SIGINT, SIGTERM}) {
       SCOPED_TRACE(std::string(kPhaseNames[phase]) + ", " + sigabbrev_np(signal_number));
-      Program program;
+      SaverProcess program;
+      ASSERT_TRUE(WriteSettings(&program, "NO", "NO"));  // the folder, for the waves
       const std::string start_wave = program.folder() + "/start.wav";
       const std::string exit_wave = program.folder() + "/exit.wav";
       WriteToneWave(start_wave, 200);
       WriteToneWave(exit_wave, 20000);
-      program.Settings(phase == kAfterSound ? start_wave : "NO",
-                       phase == kInExitSound ? exit_wave : "NO");
+      ASSERT_TRUE(WriteSettings(&program, phase == kAfterSound ? start_wave : "NO",
+                                phase == kInExitSound ? exit_wave : "NO"));
       server().Xdotool({"mousemove", "100", "100"});
-      ASSERT_TRUE(program.Start({"", "/s"}, {"QUIBEX_BACKEND=x11"}));
+      ASSERT_TRUE(program.Launch({"", "/s"}, {"QUIBEX_BACKEND=x11"}, true));
       if (phase != kStarting) {
         ASSERT_TRUE(WaitForWindow(&program));
         SleepMs(500);
@@ -320,7 +228,7 @@ TEST_F(OnDisplay, SigintAndSigtermEndTheRunAtEveryPhase) {
         ASSERT_TRUE(server().OverrideRedirectWindows().empty()) << "the movement closed nothing";
       }
       program.Signal(signal_number);
-      EXPECT_TRUE(program.WaitForEnd(kLimitMs))
+      EXPECT_NE(program.WaitForExit(kLimitMs), -1000)
           << "still running " << kLimitMs << " ms after the signal";
     }
   }

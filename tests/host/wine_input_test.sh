@@ -7,15 +7,11 @@
 set -u
 tools=$1 scr=$2
 failures=0 passed=0
+. "$(dirname "$0")/../common/wine_saver.sh"
 
 start_saver() {
   xdotool mousemove 400 300
-  "$tools/wine-exec.sh" "$scr" /s &
-  saver=$!
-  for _ in $(seq 150); do
-    xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  start_wine_saver "$tools" "$scr"
   sleep 1.5  # a few frames, and the movement of its appearance
 }
 

@@ -6,19 +6,13 @@
 #   wine_monitors_test.sh TOOLS_DIR PATH/quibex.scr
 set -u
 tools=$1 scr=$2
+. "$(dirname "$0")/../common/wine_saver.sh"
 # Wine's processes of one prefix share one desktop, set up for the display
 # its first process found: the test waits until none is left of another
 # display's run.
 prefix=${QUIBEX_WINEPREFIX:-$(cd "$(dirname "$scr")" && pwd)/wineprefix}
 WINEPREFIX=$prefix timeout 30 wineserver -w
-"$tools/wine-exec.sh" "$scr" /s &
-saver=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^Screen Saver$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+start_wine_saver "$tools" "$scr"
 geometry=
 if [ -n "$window" ]; then
   sleep 0.5

@@ -6,6 +6,7 @@
 #   wine_password_test.sh TOOLS_DIR PATH/quibex.scr PATH/PASSWORD.CPL
 set -u
 tools=$1 scr=$2 cpl=$3
+. "$(dirname "$0")/../common/wine_saver.sh"
 work=$(dirname "$scr")/password-test
 rm -rf "$work"; mkdir -p "$work"
 cp "$scr" "$work/quibex98.scr"
@@ -25,9 +26,7 @@ run_case() {  # name, answers, keys to press (one per second), expected calls, e
   name=$1
   : > "$log"
   export QUIBEX_PASSWORD_ANSWERS=$2
-  wine_run "$work/quibex98.scr" /s &
-  saver=$!
-  for _ in $(seq 150); do xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break; sleep 0.1; done
+  start_wine_saver "$tools" "$work/quibex98.scr"
   sleep 1
   for ((i = 0; i < $3; i++)); do xdotool key a; sleep 1; done
   ended=running
@@ -60,9 +59,7 @@ running_flag() { wine_run "$spi_query" 2>/dev/null | tr -d '\r'; }
 run_case "an accepted password closes the saver" y 1 1 0
 # The system is told that a saver runs while it runs, and no more after.
 export QUIBEX_PASSWORD_ANSWERS=y
-wine_run "$work/quibex98.scr" /s &
-saver=$!
-for _ in $(seq 150); do xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break; sleep 0.1; done
+start_wine_saver "$tools" "$work/quibex98.scr"
 during=$(running_flag)
 xdotool key a
 wait "$saver"

@@ -127,6 +127,6 @@ TEST(TemporaryFiles, NamesAreNewFilesInTheTemporaryFolder) {
   EXPECT_TRUE(DeleteFileA(first));
   EXPECT_TRUE(DeleteFileA(second));
   EXPECT_FALSE(DeleteFileA(second));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
   rmdir(base.c_str());
 }

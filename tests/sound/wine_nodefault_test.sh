@@ -7,6 +7,7 @@
 #   wine_nodefault_test.sh TOOLS_DIR PATH/quibex.scr
 set -u
 tools=$1 scr=$2
+. "$(dirname "$0")/../common/wine_saver.sh"
 log=$(mktemp /tmp/quibex-winmm-XXXXXX)
 trap 'rm -f "$log"' EXIT
 failures=0
@@ -16,12 +17,7 @@ if ! i686-w64-mingw32-objdump -p "$scr" | grep -q '\bSetErrorMode\b'; then
 fi
 
 # The settings' defaults: every sound "NO", a switch every 500 ms.
-WINEDEBUG=+winmm "$tools/wine-exec.sh" "$scr" /s 2>"$log" &
-saver=$!
-for _ in $(seq 300); do
-  xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
+WINEDEBUG=+winmm start_wine_saver "$tools" "$scr" 2>"$log"
 sleep 2
 xdotool key a
 for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <csignal>
 
 #include "x11/sample_desktop.h"
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "winapi_ext_kernel.h"
 #include "winapi_ext_sound.h"
 #include "winapi_ext_user.h"
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

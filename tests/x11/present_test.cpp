@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "winapi_ext_sound.h"
 #include "winapi_ext_user.h"
-#include "x11/saver_process.h"
+#include "common/saver_process.h"
 #include "x11/x_server.h"
 
 namespace {

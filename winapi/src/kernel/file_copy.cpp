@@ -12,26 +12,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "kernel/folders.h"
 #include "kernel/posix_error.h"
 
 namespace {
 
-BOOL Fail(int error) {
-  SetLastError(ErrorFromErrno(error));
+BOOL Fail(int error, const char* file = nullptr) {
+  SetLastError(ErrorFromErrno(error, file));
   return FALSE;
 }
 
 // The new name's folder made durable, so that a rename survives a crash.
-void SyncFolderOf(const char* name) {
-  std::string folder = name;
-  size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolderOf(const std::string& name) {
+  int fd = open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     fsync(fd);
     close(fd);
@@ -46,19 +42,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     return FALSE;
   }
   int in = open(existing, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) {
-    if (errno == ENOENT && access(existing, F_OK) != 0) {
-      // The folder is there and the file is not: the platform's "file not found".
-      std::string name = existing;
-      size_t slash = name.rfind('/');
-      std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-      if (access(folder.c_str(), F_OK) == 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-      }
-    }
-    return Fail(errno == ENXIO ? EACCES : errno);
-  }
+  if (in < 0) return Fail(errno == ENXIO ? EACCES : errno, existing);
   struct stat info;
   if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(in);
@@ -71,11 +55,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
   if (out < 0) {
     int error = errno;
     close(in);
-    if (error == EEXIST) {
-      SetLastError(ERROR_FILE_EXISTS);
-      return FALSE;
-    }
-    return Fail(error);
+    return Fail(error, new_name);
   }
   struct stat made;
   if (fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) {
@@ -134,16 +114,15 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags) {
   // that is on the same file system). A link to anything else is not
   // replaced.
   std::string target = new_name;
-  if (there && S_ISLNK(info.st_mode)) {
-    char real[PATH_MAX];
-    struct stat st;
-    if (!realpath(new_name, real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
-    target = real;
+  if (there && S_ISLNK(info.st_mode) && !RegularFileBehindLink(new_name, &target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
   }
-  if (rename(existing, target.c_str()) != 0) return Fail(errno);
-  SyncFolderOf(target.c_str());
+  if (rename(existing, target.c_str()) != 0) {
+    // The name that is missing: the platform looks for the old file first.
+    int error = errno;
+    return Fail(error, access(existing, F_OK) != 0 ? existing : target.c_str());
+  }
+  SyncFolderOf(target);
   return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,20 @@ std::string WindowsDirectoryPath() {
   // No home at all (a service account): no settings folder. A shared
   // folder such as /tmp would let another user plant it first.
   return std::string();
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool RegularFileBehindLink(const std::string& link, std::string* file) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (!realpath(link.c_str(), real) || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *file = real;
+  return true;
 }
 
 static WinapiTemporaryFileHook g_temporary_hook;
@@ -145,7 +160,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR name
 
 BOOL WINAPI DeleteFileA(LPCSTR name) {
   if (!name || unlink(name) != 0) {
-    SetLastError(name ? ErrorFromErrno(errno) : ERROR_PATH_NOT_FOUND);
+    SetLastError(name ? ErrorFromErrno(errno, name) : ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
   return TRUE;
@@ -156,7 +171,7 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
 DWORD WINAPI GetFileAttributesA(LPCSTR name) {
   struct stat st;
   if (!name || stat(name, &st) != 0) {
-    SetLastError(name && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(name ? errno : EINVAL));
+    SetLastError(name ? ErrorFromErrno(errno, name) : ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
@@ -195,8 +210,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     if (c == '\\') c = '/';
   }
   size_t slash = whole.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
-  DIR* dir = opendir(folder.c_str());
+  DIR* dir = opendir(FolderOf(whole).c_str());
   if (!dir) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;

@@ -5,23 +5,8 @@
 
 #include <cerrno>
 
-inline DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return ERROR_PATH_NOT_FOUND;
-    case EEXIST:
-      return ERROR_FILE_EXISTS;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // past the file size limit: for the writer, a full disk
-      return ERROR_DISK_FULL;
-    case EIO:
-      return ERROR_GEN_FAILURE;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:  // EACCES, EPERM, EROFS, EISDIR and the rest: the platform says "denied"
-      return ERROR_ACCESS_DENIED;
-  }
-}
+// With `file`, the name the call was given: a missing file in a folder that
+// is there is the platform's "file not found", where a missing folder on the
+// way is "path not found". Without it (the call named a folder) ENOENT is
+// always "path not found".
+DWORD ErrorFromErrno(int error, const char* file = nullptr);

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -150,12 +148,6 @@ std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
   cache.insert(cache.begin(),
                CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, profile});
   return profile;
-}
-
-static std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Each missing folder is made only inside one of this user's own.
@@ -352,12 +344,8 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
   struct stat st;
   bool exists = lstat(path.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return ErrorFromErrno(errno);
-  if (exists && S_ISLNK(st.st_mode)) {
-    // Followed only to a regular file; a dangling link makes nothing.
-    char real[PATH_MAX];
-    if (!realpath(path.c_str(), real)) return ERROR_ACCESS_DENIED;
-    file = real;
-  }
+  // Followed only to a regular file; a dangling link makes nothing.
+  if (exists && S_ISLNK(st.st_mode) && !RegularFileBehindLink(path, &file)) return ERROR_ACCESS_DENIED;
   std::string folder = FolderOf(file);
   if (!exists) {
     struct stat folder_st;

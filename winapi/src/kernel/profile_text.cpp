@@ -1,11 +1,9 @@
 #include "kernel/profile_text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "kernel/text_conversion.h"
 
 namespace profile {
 
@@ -78,50 +76,26 @@ static std::string NarrowUtf16(const std::string& bytes, bool big_endian) {
   return out;
 }
 
-// The code points of a UTF-8 text; false when it is not UTF-8.
-static bool DecodeUtf8(std::string_view text, std::vector<unsigned>* out) {
-  for (size_t i = 0; i < text.size();) {
-    unsigned char b = (unsigned char)text[i];
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) return false;
-    unsigned c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      if (i + (size_t)k >= text.size()) return false;
-      unsigned char next = (unsigned char)text[i + (size_t)k];
-      if ((next & 0xC0) != 0x80) return false;
-      c = c << 6 | (next & 0x3F);
-    }
-    static const unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-    out->push_back(c);
-    i += (size_t)extra + 1;
+// The code points of a UTF-32LE text.
+static std::vector<unsigned> CodePoints(const std::string& utf32) {
+  std::vector<unsigned> out;
+  out.reserve(utf32.size() / 4);
+  for (size_t i = 0; i + 3 < utf32.size(); i += 4) {
+    const unsigned char* b = (const unsigned char*)utf32.data() + i;
+    out.push_back((unsigned)b[0] | (unsigned)b[1] << 8 | (unsigned)b[2] << 16 | (unsigned)b[3] << 24);
   }
-  return true;
+  return out;
 }
 
-static std::vector<unsigned> DecodeShiftJis(std::string_view text) {
+// A line's characters: UTF-8 when it is UTF-8 throughout, else Shift-JIS,
+// a byte that is no character of the code page as "?".
+static std::vector<unsigned> LineCharacters(std::string_view line) {
+  std::string utf32;
+  if (winapi::text::ConvertStrict("UTF-32LE", "UTF-8", line, &utf32)) return CodePoints(utf32);
+  if (winapi::text::ConvertLenient("UTF-32LE", "CP932", line, 1, std::string_view("?\0\0\0", 4), &utf32))
+    return CodePoints(utf32);
   std::vector<unsigned> out;
-  iconv_t cd = iconv_open("UTF-32LE", "CP932");
-  if (cd == (iconv_t)-1) {
-    for (char c : text) out.push_back((unsigned char)c < 0x80 ? (unsigned char)c : '?');
-    return out;
-  }
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
-  while (in_left > 0) {
-    uint32_t units[64];
-    char* dest = (char*)units;
-    size_t dest_left = sizeof units;
-    size_t r = iconv(cd, &in, &in_left, &dest, &dest_left);
-    for (uint32_t* u = units; (char*)u < dest; ++u) out.push_back(*u);
-    if (r == (size_t)-1 && errno != E2BIG) {
-      // A byte that is no character of the code page.
-      ++in;
-      --in_left;
-      out.push_back('?');
-    }
-  }
-  iconv_close(cd);
+  for (char c : line) out.push_back((unsigned char)c < 0x80 ? (unsigned char)c : '?');
   return out;
 }
 
@@ -137,9 +111,7 @@ static std::string WidenUtf16(const std::string& text, bool big_endian) {
     size_t end = text.find('\n', start);
     end = end == std::string::npos ? text.size() : end + 1;
     std::string_view line = std::string_view(text).substr(start, end - start);
-    std::vector<unsigned> chars;
-    if (!DecodeUtf8(line, &chars)) chars = DecodeShiftJis(line);
-    for (unsigned c : chars) {
+    for (unsigned c : LineCharacters(line)) {
       if (c >= 0x10000) {
         AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
         AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
