@@ -19,12 +19,18 @@ struct LineRows {
   int32_t kn0[16], en0[16];  // the same at 1..16: where each group ends
   int32_t kt8[8], knt8[8];   // k at the last eight indices and one on,
   int32_t kt16[16], knt16[16];  // and at the last sixteen, when there are
-  int32_t q8, r8, q16, r16, m;
+  int32_t q8, r8, q16, r16;
+  // The walk above is that of this line and width; m 0 before the first.
+  int32_t a = 0, b = 0, m = 0, j0 = 0;
+  int32_t width = 0;  // destination pixels per row
   int32_t origin, lo, hi;
-  int32_t width;  // destination pixels per row
   bool enlarging, reversed, down, merge_or;
 };
 
+// The walk depends on the line's a, b, m and j0 and the width alone, not
+// on where the line lies: a call of the same shape as the one before
+// (blocks enlarged by the same ratio at different places) keeps it, and
+// only the rest is set.
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* rows);
 
 // How a stretched row meets its destination row: a copy, SRCAND or

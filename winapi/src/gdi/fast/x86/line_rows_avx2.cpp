@@ -174,6 +174,50 @@ AVX2_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, uin
   for (int r = 0; r < Count; ++r) _mm256_storeu_si256((__m256i*)(out[r] + pending_at), pending[r]);
 }
 
+// Enlarged rows of up to kRowSteps steps, as short as a block's, each
+// whole: the steps are held in registers for all rows, each step is an
+// instruction of its own, and a row is then its loads, permutations and
+// stores, without a loop over the table and its bookkeeping. A row's
+// loads all come before its stores, so that none waits on a store of its
+// own row to the same place modulo 4 KiB; and a row's overlapping last
+// step reads its destination before the step it overlaps is stored, as
+// in Replay. Each row is done before the next is read.
+constexpr int kRowSteps = 8;
+template <RowOp Op, int N>
+AVX2_INLINE void WholeRowsOf(const StepTable& t, const uint32_t* const* rows, uint32_t* const* outs,
+                             int count, int lo) {
+  __m256i index[N];
+  ptrdiff_t from[N], at[N];
+  for (int i = 0; i < N; ++i) index[i] = t.index[i], from[i] = t.base[i] - lo, at[i] = t.at[i];
+  for (int r = 0; r < count; ++r) {
+    const uint32_t* s = rows[r];
+    uint32_t* o = outs[r];
+    __m256i v[N];
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+      v[i] = Combined<Op>(o + at[i], Pick<false, false>(s + from[i], index[i], index[i]));
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) _mm256_storeu_si256((__m256i*)(o + at[i]), v[i]);
+  }
+}
+
+// One instance for each raster operation: the directions are in the
+// table already.
+template <RowOp Op>
+AVX2 void WholeRows(const StepTable& t, int steps, const uint32_t* const* rows, uint32_t* const* outs,
+                    int count, int lo) {
+  switch (steps) {
+    case 1: return WholeRowsOf<Op, 1>(t, rows, outs, count, lo);
+    case 2: return WholeRowsOf<Op, 2>(t, rows, outs, count, lo);
+    case 3: return WholeRowsOf<Op, 3>(t, rows, outs, count, lo);
+    case 4: return WholeRowsOf<Op, 4>(t, rows, outs, count, lo);
+    case 5: return WholeRowsOf<Op, 5>(t, rows, outs, count, lo);
+    case 6: return WholeRowsOf<Op, 6>(t, rows, outs, count, lo);
+    case 7: return WholeRowsOf<Op, 7>(t, rows, outs, count, lo);
+    default: return WholeRowsOf<Op, 8>(t, rows, outs, count, lo);
+  }
+}
+
 #define LINE_KERNEL_TARGET AVX2
 #include "gdi/fast/x86/line_rows_steps.h"
 #undef LINE_KERNEL_TARGET
@@ -204,6 +248,11 @@ struct RowList {
   template <int Count, class Steps>
   AVX2_INLINE static void Rows(Steps& steps, int n, const uint32_t* const* rows, uint32_t* const* outs) {
     Replay<Pairs, MergeOr, Op, Count>(steps, n, rows, outs);
+  }
+  static constexpr int kRowSteps = Pairs ? 0 : winapi::gdi::kRowSteps;
+  AVX2_INLINE static void WholeRows(const Table& t, int n, const uint32_t* const* rows, uint32_t* const* outs,
+                                    int count, int lo) {
+    if constexpr (!Pairs) winapi::gdi::WholeRows<Op>(t, n, rows, outs, count, lo);
   }
   // One masked step.
   AVX2_INLINE static void Short(Walk walk, int n, const uint32_t* row, uint32_t* out) {
