@@ -6,6 +6,7 @@
 // taken only when LineRowsAvailable() (kernels.h); without them no axis is
 // mapped as a line, and the span tables do the same work.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gdi/stretch.h"
@@ -32,6 +33,20 @@ struct LineRows {
 // (blocks enlarged by the same ratio at different places) keeps it, and
 // only the rest is set.
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* rows);
+
+// Asks for the cache lines of `bytes` bytes from `at` ahead of their use,
+// to be read or to be written, where `bytes` is at most 64 * Lines: a line
+// every 64 bytes and the one of the last byte, with no loop. Rows a
+// screen's width apart are each a page of their own to the processor's
+// prefetching, which a row of a few lines does not start: a block's rows
+// wait on every line otherwise.
+template <int Lines, bool Writing>
+inline void AskForLines(const void* at, size_t bytes) {
+  const uintptr_t from = (uintptr_t)at;
+#pragma GCC unroll 16
+  for (int k = 0; k < Lines; ++k) __builtin_prefetch((const void*)(from + 64 * k), Writing);
+  __builtin_prefetch((const void*)(from + bytes - 1), Writing);
+}
 
 // How a stretched row meets its destination row: a copy, SRCAND or
 // SRCPAINT.

@@ -7,7 +7,7 @@
 //   K::Walk                      the steps worked out as they come, in order
 //   K::Table                     steps kept for all rows: Keep(i, step)
 //   K::Rows<Count>(steps, n, rows, outs)  Count rows (1 or 2) through n steps
-//   K::kRowSteps, K::WholeRows(table, n, rows, outs, count, lo)
+//   K::kRowSteps, K::WholeRows(table, n, p, rows, outs, count)
 //                                every row of at most kRowSteps steps
 //   K::Short(walk, n, row, out)  a row shorter than one step
 // No include guard: it is included once in each kernel's namespace.
@@ -48,7 +48,7 @@ LINE_KERNEL_TARGET inline void RunRows(const LineRows& p, const typename K::Walk
   typename K::Table table;
   if (steps <= K::kRowSteps) {
     for (int i = 0; i < steps; ++i) table.Keep(i, walk(i));
-    return K::WholeRows(table, steps, rows, outs, count, p.lo);
+    return K::WholeRows(table, steps, p, rows, outs, count);
   }
   for (int first = 0; first < steps; first += K::kTableSteps) {
     const int piece = std::min(K::kTableSteps, steps - first);
