@@ -80,4 +80,37 @@ TEST_CASE("a copy too large for the caches gives the same pixels through both pa
   CHECK_MSG(where.empty(), "%s: %s", c.Describe().c_str(), where.c_str());
 }
 
+TEST_CASE("a stretch of the same shape as the one before gives its own pixels") {
+  // Each second call has the extents of the first, but lies elsewhere,
+  // is cut elsewhere (the same visible width from another first pixel),
+  // or runs another way: the tuned path keeps what it worked out for the
+  // first, and must not take it for the second where it differs.
+  auto stretch = [](int x, int w, int sx, int sw, int mode = COLORONCOLOR) {
+    raster_paths::Call c;
+    c.kind = raster_paths::Call::kStretchBlt;
+    c.dst_w = 200, c.dst_h = 80, c.src_w = 200, c.src_h = 80;
+    c.x = x, c.y = 3, c.w = w, c.h = 71, c.sx = sx, c.sy = 5, c.sw = sw, c.sh = 64;
+    c.mode = mode, c.seed = kSeed;
+    return c;
+  };
+  const struct {
+    const char* what;
+    raster_paths::Call first, second;
+  } kCases[] = {
+      {"elsewhere", stretch(0, 70, 0, 64), stretch(97, 70, 121, 64)},
+      {"cut on the left, then on the right", stretch(-5, 70, 10, 64), stretch(135, 70, 10, 64)},
+      {"mirrored", stretch(20, 70, 30, 64), stretch(20, -70, 30, 64)},
+      {"source reaching back", stretch(20, 70, 30, 64), stretch(20, 70, 93, -64)},
+      {"merged by AND, then by OR", stretch(10, 40, 5, 70, BLACKONWHITE),
+       stretch(10, 40, 5, 70, WHITEONBLACK)},
+  };
+  for (const auto& k : kCases) {
+    raster_paths::Draw(k.first, true);
+    const std::vector<uint32_t> reference = raster_paths::Draw(k.second, false);
+    const std::string where =
+        raster_paths::FirstDifference(k.second, reference, raster_paths::Draw(k.second, true));
+    CHECK_MSG(where.empty(), "%s: %s: %s", k.what, k.second.Describe().c_str(), where.c_str());
+  }
+}
+
 CHECK_MAIN()

@@ -7,6 +7,10 @@
 namespace winapi::gdi {
 
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p) {
+  p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
+  p->enlarging = line.enlarging, p->reversed = line.reversed, p->down = line.down;
+  p->merge_or = merge_or;
+  if (p->m == line.m && p->a == line.a && p->b == line.b && p->j0 == line.j0 && p->width == width) return;
   const long long a = line.a, m = line.m;
   const int32_t q1 = (int32_t)(a / m), r1 = (int32_t)(a % m), mm = line.m;
   // `count` indices from `from` and one more: one division, then steps of
@@ -42,11 +46,8 @@ void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* p
     if (size == 8) p->q8 = q, p->r8 = r;
   }
   p->q16 = q, p->r16 = r;
-  p->m = line.m;
-  p->origin = line.origin, p->lo = line.lo, p->hi = line.hi;
+  p->a = line.a, p->b = line.b, p->m = line.m, p->j0 = line.j0;
   p->width = width;
-  p->enlarging = line.enlarging, p->reversed = line.reversed, p->down = line.down;
-  p->merge_or = merge_or;
 }
 
 }  // namespace winapi::gdi

@@ -6,6 +6,7 @@
 // taken only when LineRowsAvailable() (kernels.h); without them no axis is
 // mapped as a line, and the span tables do the same work.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gdi/stretch.h"
@@ -19,13 +20,33 @@ struct LineRows {
   int32_t kn0[16], en0[16];  // the same at 1..16: where each group ends
   int32_t kt8[8], knt8[8];   // k at the last eight indices and one on,
   int32_t kt16[16], knt16[16];  // and at the last sixteen, when there are
-  int32_t q8, r8, q16, r16, m;
+  int32_t q8, r8, q16, r16;
+  // The walk above is that of this line and width; m 0 before the first.
+  int32_t a = 0, b = 0, m = 0, j0 = 0;
+  int32_t width = 0;  // destination pixels per row
   int32_t origin, lo, hi;
-  int32_t width;  // destination pixels per row
   bool enlarging, reversed, down, merge_or;
 };
 
+// The walk depends on the line's a, b, m and j0 and the width alone, not
+// on where the line lies: a call of the same shape as the one before
+// (blocks enlarged by the same ratio at different places) keeps it, and
+// only the rest is set.
 void PrepareLineRows(const AxisLine& line, int width, bool merge_or, LineRows* rows);
+
+// Asks for the cache lines of `bytes` bytes from `at` ahead of their use,
+// to be read or to be written, where `bytes` is at most 64 * Lines: a line
+// every 64 bytes and the one of the last byte, with no loop. Rows a
+// screen's width apart are each a page of their own to the processor's
+// prefetching, which a row of a few lines does not start: a block's rows
+// wait on every line otherwise.
+template <int Lines, bool Writing>
+inline void AskForLines(const void* at, size_t bytes) {
+  const uintptr_t from = (uintptr_t)at;
+#pragma GCC unroll 16
+  for (int k = 0; k < Lines; ++k) __builtin_prefetch((const void*)(from + 64 * k), Writing);
+  __builtin_prefetch((const void*)(from + bytes - 1), Writing);
+}
 
 // How a stretched row meets its destination row: a copy, SRCAND or
 // SRCPAINT.

@@ -147,6 +147,53 @@ AVX512_INLINE void Replay(Steps& next, int steps, const uint32_t* const* rows, u
   for (int r = 0; r < Count; ++r) _mm512_storeu_si512(out[r] + pending_at, pending[r]);
 }
 
+// Enlarged rows of up to kRowSteps steps (128 pixels), each whole, asking
+// for the lines of rows ahead (see line_rows_avx2.cpp).
+constexpr int kRowSteps = 8, kAheadRows = 6;
+static_assert(kRowSteps <= kTableSteps);
+template <RowOp Op, int N>
+AVX512_INLINE void WholeRowsOf(const StepTable& t, const LineRows& p, const uint32_t* const* rows,
+                               uint32_t* const* outs, int count) {
+  const __mmask16 all = 0xFFFF;
+  __m512i index[N];
+  ptrdiff_t from[N], at[N];
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) index[i] = t.index[i], from[i] = t.base[i] - p.lo, at[i] = t.at[i];
+  // An enlarged row reads no more source pixels than it writes.
+  constexpr int kLines = (N * 16 * 4 + 63) / 64;
+  const size_t read = (size_t)(p.hi - p.lo) * 4, written = (size_t)p.width * 4;
+  for (int r = 0; r < count; ++r) {
+    const uint32_t* s = rows[r];
+    uint32_t* o = outs[r];
+    if (r + kAheadRows < count) {
+      AskForLines<kLines, false>(rows[r + kAheadRows], read);
+      AskForLines<kLines, true>(outs[r + kAheadRows], written);
+    }
+    __m512i v[N];
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+      v[i] = Combined<Op>(o + at[i], Pick<false, false>(s + from[i], index[i], index[i]), all);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) _mm512_storeu_si512(o + at[i], v[i]);
+  }
+}
+
+// One instance for each raster operation and number of steps: the
+// directions are in the table already.
+template <RowOp Op, int N = kRowSteps>
+AVX512_INLINE void WholeRowsUpTo(const StepTable& t, int steps, const LineRows& p,
+                                 const uint32_t* const* rows, uint32_t* const* outs, int count) {
+  if constexpr (N > 1)
+    if (steps < N) return WholeRowsUpTo<Op, N - 1>(t, steps, p, rows, outs, count);
+  WholeRowsOf<Op, N>(t, p, rows, outs, count);
+}
+
+template <RowOp Op>
+AVX512 void WholeRows(const StepTable& t, int steps, const LineRows& p, const uint32_t* const* rows,
+                      uint32_t* const* outs, int count) {
+  WholeRowsUpTo<Op>(t, steps, p, rows, outs, count);
+}
+
 #define LINE_KERNEL_TARGET AVX512
 #include "gdi/fast/x86/line_rows_steps.h"
 #undef LINE_KERNEL_TARGET
@@ -179,6 +226,11 @@ struct RowList {
   template <int Count, class Steps>
   AVX512_INLINE static void Rows(Steps& steps, int n, const uint32_t* const* rows, uint32_t* const* outs) {
     Replay<Pairs, MergeOr, Op, Count>(steps, n, rows, outs);
+  }
+  static constexpr int kRowSteps = Pairs ? 0 : winapi::gdi::kRowSteps;
+  AVX512_INLINE static void WholeRows(const Table& t, int n, const LineRows& p, const uint32_t* const* rows,
+                                      uint32_t* const* outs, int count) {
+    if constexpr (!Pairs) winapi::gdi::WholeRows<Op>(t, n, p, rows, outs, count);
   }
   // One masked step.
   AVX512_INLINE static void Short(Walk walk, int n, const uint32_t* row, uint32_t* out) {

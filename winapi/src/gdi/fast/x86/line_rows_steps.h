@@ -7,11 +7,14 @@
 //   K::Walk                      the steps worked out as they come, in order
 //   K::Table                     steps kept for all rows: Keep(i, step)
 //   K::Rows<Count>(steps, n, rows, outs)  Count rows (1 or 2) through n steps
+//   K::kRowSteps, K::WholeRows(table, n, p, rows, outs, count)
+//                                every row of at most kRowSteps steps
 //   K::Short(walk, n, row, out)  a row shorter than one step
 // No include guard: it is included once in each kernel's namespace.
 
 // Two rows or one (X Zone's strips) share each step as it is walked.
-// More rows take the steps from a table worked out once, the row in pieces
+// More rows take the steps from a table worked out once: enlarged rows of
+// a few steps (blocks) each whole, one after the other; others in pieces
 // of up to kTableSteps steps, each piece on every row before the next: a
 // call's rows are distinct and none reads another's destination.
 template <class K>
@@ -43,6 +46,10 @@ LINE_KERNEL_TARGET inline void RunRows(const LineRows& p, const typename K::Walk
     return;
   }
   typename K::Table table;
+  if (steps <= K::kRowSteps) {
+    for (int i = 0; i < steps; ++i) table.Keep(i, walk(i));
+    return K::WholeRows(table, steps, p, rows, outs, count);
+  }
   for (int first = 0; first < steps; first += K::kTableSteps) {
     const int piece = std::min(K::kTableSteps, steps - first);
     for (int i = 0; i < piece; ++i) table.Keep(i, walk(first + i));
