@@ -211,22 +211,6 @@ AVX2_INLINE void WholeRowsOf(const StepTable& t, const LineRows& p, const uint32
   }
 }
 
-// One instance for each raster operation and number of steps: the
-// directions are in the table already.
-template <RowOp Op, int N = kRowSteps>
-AVX2_INLINE void WholeRowsUpTo(const StepTable& t, int steps, const LineRows& p, const uint32_t* const* rows,
-                               uint32_t* const* outs, int count) {
-  if constexpr (N > 1)
-    if (steps < N) return WholeRowsUpTo<Op, N - 1>(t, steps, p, rows, outs, count);
-  WholeRowsOf<Op, N>(t, p, rows, outs, count);
-}
-
-template <RowOp Op>
-AVX2 void WholeRows(const StepTable& t, int steps, const LineRows& p, const uint32_t* const* rows,
-                    uint32_t* const* outs, int count) {
-  WholeRowsUpTo<Op>(t, steps, p, rows, outs, count);
-}
-
 #define LINE_KERNEL_TARGET AVX2
 #include "gdi/fast/x86/line_rows_steps.h"
 #undef LINE_KERNEL_TARGET

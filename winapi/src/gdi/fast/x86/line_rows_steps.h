@@ -10,7 +10,27 @@
 //   K::kRowSteps, K::WholeRows(table, n, p, rows, outs, count)
 //                                every row of at most kRowSteps steps
 //   K::Short(walk, n, row, out)  a row shorter than one step
+// Before it, each kernel has kRowSteps and WholeRowsOf<Op, N>(table, p,
+// rows, outs, count), N steps on every row.
 // No include guard: it is included once in each kernel's namespace.
+
+// Whole rows of `steps` steps, up to kRowSteps: one instance of the
+// kernel's WholeRowsOf<Op, N> for each raster operation and number of
+// steps, the directions being in the table already.
+template <RowOp Op, int N = kRowSteps>
+LINE_KERNEL_TARGET __attribute__((always_inline)) inline void WholeRowsUpTo(
+    const StepTable& t, int steps, const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs,
+    int count) {
+  if constexpr (N > 1)
+    if (steps < N) return WholeRowsUpTo<Op, N - 1>(t, steps, p, rows, outs, count);
+  WholeRowsOf<Op, N>(t, p, rows, outs, count);
+}
+
+template <RowOp Op>
+LINE_KERNEL_TARGET void WholeRows(const StepTable& t, int steps, const LineRows& p, const uint32_t* const* rows,
+                                  uint32_t* const* outs, int count) {
+  WholeRowsUpTo<Op>(t, steps, p, rows, outs, count);
+}
 
 // Two rows or one (X Zone's strips) share each step as it is walked.
 // More rows take the steps from a table worked out once: enlarged rows of
