@@ -3,6 +3,7 @@
 and the results table of bench/results.md, rewritten between its markers.
 
     report.py WINE_TXT|none RESULTS_MD NATIVE_JSON...
+    report.py --end-to-end RESULTS_MD TABLE_MD   (bench/end_to_end.sh's table)
 """
 import json
 import os
@@ -11,6 +12,7 @@ import subprocess
 import sys
 
 BEGIN, END = "<!-- results: written by make bench -->", "<!-- end of results -->"
+E2E_BEGIN, E2E_END = "<!-- end-to-end: written by make bench -->", "<!-- end of end-to-end -->"
 PRIMITIVES = ("bitblt_", "patblt_", "stretch_")
 
 
@@ -86,7 +88,28 @@ def commit():
     return "commit %s%s" % (head, " with uncommitted changes" if changed else "")
 
 
+def write_section(results, begin, end, body):
+    """Puts `body` between the markers in `results`, the rest kept; where
+    the markers are missing, at the end."""
+    try:
+        with open(results) as f:
+            text = f.read()
+    except FileNotFoundError:
+        text = "# Bench results\n"
+    block = begin + "\n" + body.strip("\n") + "\n" + end
+    if begin in text and end in text:
+        text = re.sub(re.escape(begin) + ".*?" + re.escape(end), lambda _: block, text, flags=re.S)
+    else:
+        text = text.rstrip("\n") + "\n\n" + block + "\n"
+    with open(results, "w") as f:
+        f.write(text)
+
+
 def main():
+    if sys.argv[1] == "--end-to-end":
+        with open(sys.argv[3]) as f:
+            write_section(sys.argv[2], E2E_BEGIN, E2E_END, f.read())
+        return
     wine_txt, results, native_json = sys.argv[1], sys.argv[2], sys.argv[3:]
     context, found = rounds(native_json)
     wine_rounds = {}
@@ -132,18 +155,7 @@ def main():
             name, ms, limit_ms, ratio, moved, "%.3f" % w if w else "-",
             "%.2f" % faster if faster else "-", "; ".join(over) if over else "met"))
 
-    try:
-        with open(results) as f:
-            text = f.read()
-    except FileNotFoundError:
-        text = "# Bench results\n"
-    block = BEGIN + "\n" + "\n".join(table) + "\n" + END
-    if BEGIN in text and END in text:
-        text = re.sub(re.escape(BEGIN) + ".*?" + re.escape(END), lambda _: block, text, flags=re.S)
-    else:
-        text = text.rstrip("\n") + "\n\n" + block + "\n"
-    with open(results, "w") as f:
-        f.write(text)
+    write_section(results, BEGIN, END, "\n".join(table))
 
     missed = [r for r in rows if r[7]]
     print("\n%d cases, %d over a bar; table in %s" % (len(rows), len(missed), results))

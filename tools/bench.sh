@@ -51,13 +51,4 @@ echo "End to end: the saver and XScreenSaver's desktop hacks on Xvfb (bench/end_
 cmake --build "$build" --target quibex quibex_frame_counter -j"$jobs" >/dev/null
 "$root/bench/end_to_end.sh" "$build/quibex" "$build/bench/quibex_frame_counter" \
   "${QUIBEX_E2E_ROUNDS:-3}" | tee "$out/end_to_end.md"
-# The table goes between its markers in results.md, the rest kept.
-python3 - "$root/bench/results.md" "$out/end_to_end.md" <<'PY'
-import sys
-results, table = sys.argv[1], open(sys.argv[2]).read().strip()
-text = open(results).read()
-start, end = "<!-- end-to-end: written by make bench -->", "<!-- end of end-to-end -->"
-head, rest = text.split(start, 1)
-_, tail = rest.split(end, 1)
-open(results, "w").write(head + start + "\n" + table + "\n" + end + tail)
-PY
+python3 "$root/bench/report.py" --end-to-end "$root/bench/results.md" "$out/end_to_end.md"
