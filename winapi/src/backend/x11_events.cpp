@@ -59,8 +59,10 @@ void X11Backend::ReadConnection() {
 
 void X11Backend::WaitForInput(uint64_t deadline) {
   if (!input_.empty()) return;
-  XFlush(c_.display);
-  if (MayHoldEvents()) ReadConnection();
+  if (MayHoldEvents())
+    ReadConnection();  // flushes too
+  else
+    XFlush(c_.display);
   if (XEventsQueued(c_.display, QueuedAlready) > 0) return;
   int timeout = -1;
   if (deadline != UINT64_MAX) {
