@@ -26,13 +26,16 @@ FUZZ_TEST_SECONDS ?= 30
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # xserver-xephyr and xscreensaver: the two-monitor and daemon tests, and the
-# bench's end-to-end table beside XScreenSaver's desktop hacks.
+# bench's end-to-end table beside XScreenSaver's desktop hacks (distort,
+# ripples and slidescreen are in xscreensaver-data; decayscreen and zoom in
+# xscreensaver-data-extra).
 DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   mingw-w64 wine wine32 wine64 xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick \
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-ipafont-gothic \
   libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
+  xscreensaver-data-extra \
   dpkg-dev file
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean

@@ -44,7 +44,7 @@ for i in "${!names[@]}"; do
   [ -n "$baseline" ] && cases+=("baseline:$i:${names[$i]} (before)")
 done
 for hack in decayscreen distort ripples slidescreen zoom; do
-  [ -x "$hacks/$hack" ] || { echo "end_to_end.sh: $hacks/$hack is missing (xscreensaver)" >&2; exit 1; }
+  [ -x "$hacks/$hack" ] || { echo "end_to_end.sh: $hacks/$hack is missing (xscreensaver-data, xscreensaver-data-extra: make deps)" >&2; exit 1; }
   cases+=("hack:$hack:$hack")
 done
 
