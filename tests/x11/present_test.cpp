@@ -1,9 +1,9 @@
 // Presenting on a real X server, in this process: only what drawing
-// changed is sent (what another client drew elsewhere on our window
-// stays), through each of the presenter's paths (MIT-SHM or not, 24, 16
-// and 15 bits); memory that cannot be had for the presenter's images leaves a
-// frame unshown and the program running; and a display of colour indices
-// is refused with its reason.
+// changed is sent (what another client drew on our window, elsewhere or
+// between the frame's changes, stays), through each of the presenter's
+// paths (MIT-SHM or not, 24, 16 and 15 bits); memory that cannot be had
+// for the presenter's images leaves a frame unshown and the program
+// running; and a display of colour indices is refused with its reason.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winapi_ext_kernel.h>
@@ -96,10 +96,21 @@ TEST_P(PresentTest, AChangeIsSentAndWhatNoCallChangedIsNot) {
   XFreeGC(server_.display(), gc);
   XSync(server_.display(), False);
 
-  Fill(window, 10, 10, 5, 5, BLACKNESS);
-  EXPECT_TRUE(Shows(12, 12, 0x000000)) << "the change never showed";
+  // One frame of scattered changes, two of them overlapping, around the
+  // other client's square: each shows, and the square stays.
+  const RECT changes[] = {{10, 10, 15, 15}, {190, 140, 195, 145}, {140, 90, 150, 100},
+                          {20, 20, 30, 30}, {25, 25, 35, 35}, {160, 110, 170, 120}};
+  HDC dc = GetDC(window);
+  for (const RECT& r : changes)
+    PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
+  ReleaseDC(window, dc);
+  for (const RECT& r : changes)
+    EXPECT_TRUE(Shows(r.right - 1, r.bottom - 1, 0x000000))
+        << "the change at " << r.left << "," << r.top << " never showed";
   EXPECT_EQ(server_.Pixel(155, 105), server_.PixelOf(0x0000FF))
       << "a part that no call changed was sent again";
+  EXPECT_EQ(server_.Pixel(100, 75), server_.PixelOf(0xFFFFFF))
+      << "a part between the changes changed";
   DestroyWindow(window);
 }
 

@@ -10,7 +10,8 @@ namespace {
 constexpr int S = SurfaceChanges::kTileShift;
 
 // What one more rectangle costs the display beyond its pixels, counted in
-// pixels: a request to read and check, a clip to apply, a copy to set up.
+// pixels: a request to read and check (or a rectangle to sort into a
+// request's clip, through a shared image), a copy to set up.
 // A gap between two runs of a row that costs less than that is sent with
 // them, and the pieces become their bounding rectangle when that costs
 // less than they do.

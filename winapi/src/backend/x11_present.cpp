@@ -24,6 +24,10 @@ RECT ClipTo(const RECT& r, const Surface& s) {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 }  // namespace
 
 Presenter::~Presenter() {
@@ -143,18 +147,54 @@ void Presenter::Settle() {
   if (!done()) XSync(c_.display, False);
 }
 
+// One put of the bounding rectangle of `group_`'s first `n` rectangles
+// through a clip of them, or of the one rectangle alone.
+void Presenter::PutThroughClip(Drawable target, int n, bool last) {
+  RECT box = group_[0];
+  for (int i = 1; i < n; ++i)
+    box = RECT{std::min(box.left, group_[i].left), std::min(box.top, group_[i].top),
+               std::max(box.right, group_[i].right), std::max(box.bottom, group_[i].bottom)};
+  if (n > 1) {
+    for (int i = 0; i < n; ++i)
+      clip_[i] = XRectangle{(short)group_[i].left, (short)group_[i].top,
+                            (unsigned short)(group_[i].right - group_[i].left),
+                            (unsigned short)(group_[i].bottom - group_[i].top)};
+    XSetClipRectangles(c_.display, gc_, 0, 0, clip_, n, Unsorted);
+    clipped_ = true;
+  } else {
+    Unclip();
+  }
+  if (last) put_serial_ = NextRequest(c_.display);
+  XShmPutImage(c_.display, target, gc_, image_, box.left, box.top, box.left, box.top,
+               (unsigned)(box.right - box.left), (unsigned)(box.bottom - box.top), last);
+}
+
+void Presenter::Unclip() {
+  if (!clipped_) return;
+  XSetClipMask(c_.display, gc_, None);
+  clipped_ = false;
+}
+
 void Presenter::PutShared(Drawable target, const RECT* rects, int count, const Surface& surface) {
-  int last = -1;
-  for (int i = 0; i < count; ++i)
-    if (!Empty(ClipTo(rects[i], surface))) last = i;
-  if (last < 0) return;
-  for (int i = 0; i <= last; ++i) {
+  // A clip's rectangles must not overlap (the protocol leaves the result
+  // of overlapping ones undefined): one that overlaps its group starts the
+  // next.
+  int n = 0;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
     RECT r = ClipTo(rects[i], surface);
     if (Empty(r)) continue;
-    if (i == last) put_serial_ = NextRequest(c_.display);
-    XShmPutImage(c_.display, target, gc_, image_, r.left, r.top, r.left, r.top,
-                 (unsigned)(r.right - r.left), (unsigned)(r.bottom - r.top), i == last);
+    bool full = n == kGroupRects;
+    for (int j = 0; j < n && !full; ++j) full = Overlap(r, group_[j]);
+    if (full) {
+      PutThroughClip(target, n, false);
+      n = 0;
+    }
+    group_[n++] = r;
+    any = true;
   }
+  if (!any) return;
+  PutThroughClip(target, n, true);
   reading_ = true;
   if (image_is_surface_ && surface.changes) {
     waiting_ = surface.changes;
@@ -203,6 +243,7 @@ void Presenter::Put(Drawable target, const Surface& surface, const RECT* rects, 
     PutShared(target, rects, count, surface);
     return;
   }
+  Unclip();
   for (int i = 0; i < count; ++i) {
     RECT r = ClipTo(rects[i], surface);
     if (!Empty(r)) PutPlain(target, surface, r);

@@ -5,7 +5,9 @@
 //     (32-bit 0x00RRGGBB): the surface's pixels are a shared-memory image
 //     (SharedPixels), so presenting copies nothing here. The server reads
 //     them after the request; until it has, the next change of the surface
-//     waits (SurfaceChanges::settle).
+//     waits (SurfaceChanges::settle). The rectangles go in groups, each
+//     one put of the group's bounding rectangle through a clip of the
+//     group: the server reads and checks one request for many.
 //   - MIT-SHM, another layout (16-bit screens): the changed rectangles are
 //     converted into a shared-memory image in the display's layout, which
 //     waits in the same way before it is written again.
@@ -47,6 +49,8 @@ class Presenter {
   bool MakeSharedImage(int width, int height);
   bool PrepareCopy(const Surface& surface);
   void PutShared(Drawable target, const RECT* rects, int count, const Surface& surface);
+  void PutThroughClip(Drawable target, int n, bool last);
+  void Unclip();
   void PutPlain(Drawable target, const Surface& surface, const RECT& rect);
   // Waits until the server has read what the last shared put gave it.
   void Settle();
@@ -66,6 +70,11 @@ class Presenter {
   unsigned long put_serial_ = 0;   // the last shared put's request
   bool reading_ = false;           // the server may not have read it yet
   SurfaceChanges* waiting_ = nullptr;  // the surface whose next change settles
+  // A group of rectangles that goes as one put (PutShared).
+  static constexpr int kGroupRects = 128;
+  RECT group_[kGroupRects];
+  XRectangle clip_[kGroupRects];
+  bool clipped_ = false;  // gc_ has a clip of rectangles
 };
 
 }  // namespace winapi::x11
