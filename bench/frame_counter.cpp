@@ -26,12 +26,17 @@ int main(int argc, char** argv) {
   Damage damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportNonEmpty);
   XSync(display, False);
   // Whatever was drawn before the count starts is no frame of the count.
+  // A report is passed over only with the damage taken after it: the
+  // server reports again only once the damage has been taken, and a
+  // report passed over without that would leave the count at nothing.
   XDamageSubtract(display, damage, None, None);
   XSync(display, False);
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == event_base + XDamageNotify) XDamageSubtract(display, damage, None, None);
   }
+  XFlush(display);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
