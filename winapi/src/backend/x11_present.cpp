@@ -24,8 +24,8 @@ RECT ClipTo(const RECT& r, const Surface& s) {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-bool Overlap(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+bool Overlap(const RECT& a, const XRectangle& b) {
+  return a.left < b.x + b.width && b.x < a.right && a.top < b.y + b.height && b.y < a.bottom;
 }
 
 }  // namespace
@@ -147,18 +147,10 @@ void Presenter::Settle() {
   if (!done()) XSync(c_.display, False);
 }
 
-// One put of the bounding rectangle of `group_`'s first `n` rectangles
-// through a clip of them, or of the one rectangle alone.
-void Presenter::PutThroughClip(Drawable target, int n, bool last) {
-  RECT box = group_[0];
-  for (int i = 1; i < n; ++i)
-    box = RECT{std::min(box.left, group_[i].left), std::min(box.top, group_[i].top),
-               std::max(box.right, group_[i].right), std::max(box.bottom, group_[i].bottom)};
+// One put of `box`, the bounding rectangle of `clip_`'s first `n`
+// rectangles, through a clip of them; of the one rectangle alone, unclipped.
+void Presenter::PutThroughClip(Drawable target, int n, const RECT& box, bool last) {
   if (n > 1) {
-    for (int i = 0; i < n; ++i)
-      clip_[i] = XRectangle{(short)group_[i].left, (short)group_[i].top,
-                            (unsigned short)(group_[i].right - group_[i].left),
-                            (unsigned short)(group_[i].bottom - group_[i].top)};
     XSetClipRectangles(c_.display, gc_, 0, 0, clip_, n, Unsorted);
     clipped_ = true;
   } else {
@@ -180,21 +172,24 @@ void Presenter::PutShared(Drawable target, const RECT* rects, int count, const S
   // of overlapping ones undefined): one that overlaps its group starts the
   // next.
   int n = 0;
-  bool any = false;
+  RECT box = {};
   for (int i = 0; i < count; ++i) {
     RECT r = ClipTo(rects[i], surface);
     if (Empty(r)) continue;
     bool full = n == kGroupRects;
-    for (int j = 0; j < n && !full; ++j) full = Overlap(r, group_[j]);
+    for (int j = 0; j < n && !full; ++j) full = Overlap(r, clip_[j]);
     if (full) {
-      PutThroughClip(target, n, false);
+      PutThroughClip(target, n, box, false);
       n = 0;
     }
-    group_[n++] = r;
-    any = true;
+    box = n == 0 ? r
+                 : RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                        std::max(box.bottom, r.bottom)};
+    clip_[n++] = XRectangle{(short)r.left, (short)r.top, (unsigned short)(r.right - r.left),
+                            (unsigned short)(r.bottom - r.top)};
   }
-  if (!any) return;
-  PutThroughClip(target, n, true);
+  if (n == 0) return;
+  PutThroughClip(target, n, box, true);
   reading_ = true;
   if (image_is_surface_ && surface.changes) {
     waiting_ = surface.changes;

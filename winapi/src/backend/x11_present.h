@@ -49,7 +49,7 @@ class Presenter {
   bool MakeSharedImage(int width, int height);
   bool PrepareCopy(const Surface& surface);
   void PutShared(Drawable target, const RECT* rects, int count, const Surface& surface);
-  void PutThroughClip(Drawable target, int n, bool last);
+  void PutThroughClip(Drawable target, int n, const RECT& box, bool last);
   void Unclip();
   void PutPlain(Drawable target, const Surface& surface, const RECT& rect);
   // Waits until the server has read what the last shared put gave it.
@@ -72,7 +72,6 @@ class Presenter {
   SurfaceChanges* waiting_ = nullptr;  // the surface whose next change settles
   // A group of rectangles that goes as one put (PutShared).
   static constexpr int kGroupRects = 128;
-  RECT group_[kGroupRects];
   XRectangle clip_[kGroupRects];
   bool clipped_ = false;  // gc_ has a clip of rectangles
 };
