@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
   // pipe, when the sound library reports) fails with EPIPE instead of
   // ending the process.
   signal(SIGPIPE, SIG_IGN);
+  // A blocked mask is inherited too: SIGTERM, the daemon's way to end the
+  // saver, must reach it whatever the parent blocked.
+  sigset_t terminate;
+  sigemptyset(&terminate);
+  sigaddset(&terminate, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
   int status = TakeCommandLineOptions(argc, argv);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,6 +94,31 @@ TEST_F(Surroundings, TheSaverRunsOnAndStaysIdle) {
     EXPECT_EQ(program.WaitForExit(5000), 0);
   }
   close(dead_pipe[1]);
+}
+
+// A parent may start the program with signals blocked: SIGTERM still ends
+// the run, and a fault is still reported.
+TEST_F(Surroundings, SignalsBlockedByTheParentStillReachTheSaver) {
+  for (int signal_number : {SIGTERM, SIGSEGV}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    SaverProcess program;
+    ASSERT_TRUE(program.WriteSettings({}));
+    sigset_t blocked, kept;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal_number);
+    pthread_sigmask(SIG_BLOCK, &blocked, &kept);
+    const bool launched = program.Launch({"", "/s"}, {"QUIBEX_BACKEND=x11"}, true);
+    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(WaitForWindow(&program));
+    program.Signal(signal_number);
+    const int end = program.WaitForExit(5000);
+    ASSERT_NE(end, -1000) << "still running 5 s after the signal";
+    if (signal_number == SIGSEGV) {
+      EXPECT_EQ(end, -2000 - SIGSEGV);
+      EXPECT_NE(program.Errors().find("SIGSEGV"), std::string::npos) << program.Errors();
+    }
+  }
 }
 
 // A screen whose surfaces the memory cannot hold ends the start with one

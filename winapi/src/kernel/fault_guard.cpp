@@ -46,8 +46,16 @@ LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCE
   action.sa_handler = filter ? OnFault : SIG_DFL;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_ONSTACK;
+  // A fault signal blocked by the parent would bypass the handler: the
+  // kernel ends the process at once, with no report.
+  sigset_t unblock;
+  sigemptyset(&unblock);
   const int faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-  for (int f : faults) sigaction(f, &action, nullptr);
+  for (int f : faults) {
+    sigaction(f, &action, nullptr);
+    sigaddset(&unblock, f);
+  }
+  if (filter) sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   return previous;
 }
 
