@@ -3,6 +3,9 @@
 #include "host/host.h"
 #ifndef _WIN32
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <winapi_ext_dialog.h>
 
 #include <cstdio>
@@ -67,7 +70,35 @@ static void RequireDialogDisplay() {
   ExitProcess((UINT)-1);
 }
 
+// A daemon or a session manager may start the program with its standard
+// streams closed. Left so, the next descriptors made would take their
+// numbers, and whatever a library writes to "standard error" would land in
+// the display connection or a pipe of ours. Each closed one is opened on
+// /dev/null first, before anything else makes a descriptor.
+static void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // The lowest free number is this one, unless /dev/null cannot be had.
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
+  // A write to a pipe whose reader went (standard error into a closed
+  // pipe, when the sound library reports) fails with EPIPE instead of
+  // ending the process.
+  signal(SIGPIPE, SIG_IGN);
+  // A blocked mask is inherited too: SIGTERM, the daemon's way to end the
+  // saver, must reach it whatever the parent blocked.
+  sigset_t terminate;
+  sigemptyset(&terminate);
+  sigaddset(&terminate, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
   int status = TakeCommandLineOptions(argc, argv);

@@ -2,6 +2,11 @@
 // single-instance rule, the message loop, and the Windows 95 family's
 // password set-up around it.
 #include <cstring>
+#ifndef _WIN32
+#include <errno.h>
+
+#include <cstdio>
+#endif
 
 #include "host/host.h"
 #include "saver/snapshot.h"
@@ -100,6 +105,7 @@ int RunSaver(HWND parent) {
 
   // A start that cannot make its window fails like a bad argument.
   int result = -1;
+  SetLastError(ERROR_SUCCESS);
   if (RegisterClassA(&window_class)) {
     g_host.saver_window = CreateWindowExA(ex_style, kSaverClass, title, style, x, y, width, height,
                                           parent, nullptr, g_host.instance, nullptr);
@@ -114,6 +120,15 @@ int RunSaver(HWND parent) {
     }
     result = (int)message.wParam;
   }
+#ifndef _WIN32
+  // On Linux a full-screen start that fails says why: the window's surface
+  // is the screen's size, and the memory for it is what can run short.
+  else if (!parent && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+    std::fprintf(stderr, "%s: not enough memory for a %dx%d screen\n",
+                 program_invocation_short_name, width, height);
+    result = 1;
+  }
+#endif
   TearDownPassword();
   return result;
 }

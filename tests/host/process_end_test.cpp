@@ -88,41 +88,68 @@ LONG WINAPI ReportingFilter(EXCEPTION_POINTERS* fault) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// A fault of the code itself, not a signal sent to it.
-TEST(Fault, AReadThroughANullPointerIsReportedAndEndsByItsSignal) {
+// Deep enough to run past any stack: each frame keeps a buffer that the
+// call after it reads.
+volatile bool g_go_deeper = true;
+int Recurse(int depth) {
+  if (!g_go_deeper) return 0;
+  volatile char frame[1024];
+  frame[depth % sizeof frame] = (char)depth;
+  return Recurse(depth + 1) + frame[(depth + 1) % sizeof frame];
+}
+
+void ReadThroughNull() {
+  volatile int* nowhere = nullptr;
+  _exit(*nowhere);
+}
+
+void OverflowTheStack() { _exit(Recurse(0)); }
+
+// A fault of the code itself, not a signal sent to it; an overflowed stack
+// has no room left for the report, which runs on a stack of its own.
+TEST(Fault, AFaultOfTheCodeIsReportedAndEndsByItsSignal) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reports this program's own faults itself";
 #endif
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(fds[1], STDERR_FILENO);
-    SetUnhandledExceptionFilter(ReportingFilter);
-    volatile int* nowhere = nullptr;
-    _exit(*nowhere);
+  const struct {
+    const char* what;
+    void (*fault)();
+  } rows[] = {
+      {"a read through a null pointer", ReadThroughNull},
+      {"an overflowed stack", OverflowTheStack},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(fds[1], STDERR_FILENO);
+      SetUnhandledExceptionFilter(ReportingFilter);
+      row.fault();
+    }
+    close(fds[1]);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) SleepMs(10);
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    std::string errors;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
+    close(fds[0]);
+    ASSERT_TRUE(ended) << "the faulting child did not end within 5 s";
+    const int end = WIFSIGNALED(status) ? -2000 - WTERMSIG(status) : WEXITSTATUS(status);
+    EXPECT_EQ(end, -2000 - SIGSEGV) << Ending(end);
+    EXPECT_EQ(LineCount(errors), 1) << errors;
+    EXPECT_NE(errors.find("SIGSEGV"), std::string::npos) << errors;
   }
-  close(fds[1]);
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = waitpid(child, &status, WNOHANG) == child;
-    if (!ended) SleepMs(10);
-  }
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  std::string errors;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
-  close(fds[0]);
-  ASSERT_TRUE(ended) << "the faulting child did not end within 5 s";
-  const int end = WIFSIGNALED(status) ? -2000 - WTERMSIG(status) : WEXITSTATUS(status);
-  EXPECT_EQ(end, -2000 - SIGSEGV) << Ending(end);
-  EXPECT_EQ(LineCount(errors), 1) << errors;
-  EXPECT_NE(errors.find("SIGSEGV"), std::string::npos) << errors;
 }
 
 class OnDisplay : public ::testing::Test {

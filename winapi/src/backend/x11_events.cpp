@@ -71,7 +71,10 @@ void X11Backend::WaitForInput(uint64_t deadline) {
     timeout = (int)std::min<uint64_t>(deadline - now, INT_MAX);
   }
   pollfd fds[2] = {{ConnectionNumber(c_.display), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
-  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout) != 0) readable_ = readable_ || fds[0].revents != 0;
+  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout) != 0) {
+    readable_ = readable_ || fds[0].revents != 0;
+    if (fds[1].revents != 0) DrainTermination();
+  }
 }
 
 // Reads what the server has sent; USER hears of foreign windows that went

@@ -25,11 +25,37 @@ static void OnFault(int signal_number) {
   raise(signal_number);
 }
 
+// A stack overflow faults with no stack left to run the handler on, so the
+// handler runs on a stack of its own (the thread that set the filter's).
+// It is static: the filter may be set when memory is short.
+static void UseFaultStack() {
+  static bool given;
+  if (given) return;
+  alignas(16) static char stack[64 * 1024];
+  stack_t alternate = {};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  given = sigaltstack(&alternate, nullptr) == 0;
+}
+
 LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_top_filter;
   g_top_filter = filter;
+  if (filter) UseFaultStack();
+  struct sigaction action = {};
+  action.sa_handler = filter ? OnFault : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  // A fault signal blocked by the parent would bypass the handler: the
+  // kernel ends the process at once, with no report.
+  sigset_t unblock;
+  sigemptyset(&unblock);
   const int faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-  for (int f : faults) signal(f, filter ? OnFault : SIG_DFL);
+  for (int f : faults) {
+    sigaction(f, &action, nullptr);
+    sigaddset(&unblock, f);
+  }
+  if (filter) sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   return previous;
 }
 

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "kernel/folders.h"
@@ -70,9 +72,13 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
     unlink(new_name);
     return Fail(error);
   };
-  char buffer[65536];
+  // Off the stack, which may be small.
+  const size_t kChunk = 65536;
+  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+  if (!chunk) return give_up(ENOMEM);
+  char* buffer = chunk.get();
   for (;;) {
-    ssize_t got = read(in, buffer, sizeof buffer);
+    ssize_t got = read(in, buffer, kChunk);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -46,18 +46,17 @@ static int OpenRegular(const std::string& path, int flags, struct stat* st) {
   return fd;
 }
 
+// Straight into the string, as the caller's stack may be small.
 static bool ReadWhole(int fd, off_t size_hint, std::string* bytes) {
   if (size_hint > 0) bytes->reserve((size_t)size_hint);
-  char chunk[65536];
+  const size_t kStep = 65536;
   for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      bytes->append(chunk, (size_t)n);
-    } else if (n == 0) {
-      return true;
-    } else if (errno != EINTR) {
-      return false;
-    }
+    size_t have = bytes->size();
+    bytes->resize(have + kStep);
+    ssize_t n = read(fd, &(*bytes)[have], kStep);
+    bytes->resize(have + (n > 0 ? (size_t)n : 0));
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR) return false;
   }
 }
 

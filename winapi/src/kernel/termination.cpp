@@ -43,12 +43,19 @@ int TerminationFd() { return g_pipe[0]; }
 
 bool TerminationPending() { return g_requested != 0; }
 
-bool TakeTermination() {
-  if (!g_requested) return false;
-  g_requested = 0;
+// The flag is set before the byte is written, so a byte read here never
+// hides an arrival from TakeTermination.
+void DrainTermination() {
+  if (g_pipe[0] < 0) return;
   char bytes[64];
   while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+bool TakeTermination() {
+  if (!g_requested) return false;
+  g_requested = 0;
+  DrainTermination();
   return true;
 }
 

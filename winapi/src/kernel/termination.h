@@ -13,6 +13,11 @@ bool WatchTermination();
 // A descriptor that becomes readable when the signal has come; -1 if none.
 int TerminationFd();
 
+// Empties the descriptor whenever it is readable, signal or not, so that
+// a wait on it cannot return at once for ever; the arrival itself stays
+// for TakeTermination.
+void DrainTermination();
+
 // True once for each arrival of the signal since the last call.
 bool TakeTermination();
 

@@ -40,17 +40,21 @@ Record& TheRecord() {
 const off_t kMaxWaveBytes = 64 << 20;
 
 // Only a regular file is read, and without blocking on the way in, so that
-// a FIFO or a device under the name cannot hold the caller.
+// a FIFO or a device under the name cannot hold the caller. The bytes go
+// straight into the string: the caller's stack may be small.
 bool ReadSoundFile(const char* path, std::string* bytes) {
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxWaveBytes;
-  char chunk[65536];
+  const size_t kStep = 65536;
   while (ok) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n > 0 && bytes->size() + (size_t)n <= (size_t)kMaxWaveBytes) {
-      bytes->append(chunk, (size_t)n);
+    size_t have = bytes->size();
+    bytes->resize(have + kStep);
+    ssize_t n = read(fd, &(*bytes)[have], kStep);
+    bytes->resize(have + (n > 0 ? (size_t)n : 0));
+    if (n > 0 && bytes->size() <= (size_t)kMaxWaveBytes) {
+      continue;
     } else if (n == 0) {
       break;
     } else if (n > 0 || errno != EINTR) {
