@@ -216,6 +216,39 @@ TEST_CASE("/c: deleting the row above an unknown entry keeps the entry's number"
             second);
 }
 
+// Before any save, the dialog lists what the saver plays: every effect in
+// turn, which OK keeps; an empty [LIST] still lists nothing.
+TEST_CASE("/c with no settings file lists all sixteen effects, and OK saves that order") {
+  std::string path = SettingsFile();
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  DeleteFileA(path.c_str());
+  ProgramRun run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) {
+    CHECK_EQ(SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0), 16);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  CHECK_EQ(GetPrivateProfileIntA("LIST", "LISTNUM", -1, path.c_str()), 16);
+  for (int k = 0; k < 16; ++k) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%03d", k);
+    CHECK_MSG(GetPrivateProfileIntA("LIST", key, -1, path.c_str()) == (UINT)k, "entry %s", key);
+  }
+
+  WriteBytes(path, "[LIST]\r\n");
+  run = Start("/c");
+  dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) {
+    CHECK_EQ(SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 0);
+}
+
 int Entries(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
