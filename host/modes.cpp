@@ -1,5 +1,6 @@
 // The modes the command line selects, run to their end.
 #include "config/dialog.h"
+#include "config/dialog_texts.h"
 #include "config/run_settings.h"
 #include "host/host.h"
 
@@ -7,8 +8,7 @@ HostState g_host;
 
 int RunConfigureDialog(HWND owner) {
   if (!RegisterConfigureClasses(g_host.instance)) return 0;
-  return (int)DialogBoxParamA(g_host.instance, MAKEINTRESOURCEA(2003), owner,
-                              ScreenSaverConfigureDialog, 0);
+  return (int)ShowDialog(g_host.instance, 2003, owner, ScreenSaverConfigureDialog);
 }
 
 int RunPasswordChange(uint32_t window_number) {
