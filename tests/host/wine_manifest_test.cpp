@@ -3,7 +3,9 @@
 // the loader asks of it; and a probe, a copy of this program that starts
 // with those same bytes as its manifest, on a system that says it is
 // Windows 10 (where a program without the declarations is told 6.2), tells
-// the version and the DPI awareness it was given.
+// the version it was given. Wine 8.0 makes every process per-monitor aware,
+// manifest or not, so the DPI settings are checked as the platform's
+// documentation says the system reads them.
 //
 //   wine_manifest_test PATH\quibex.scr
 #include <windows.h>
