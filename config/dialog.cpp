@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/dialog_parts.h"
+#include "config/dialog_texts.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "saver/saver.h"
@@ -75,10 +76,53 @@ void TellSaveFailed(HWND dialog, DWORD error) {
   }
   char path[260];
   SettingsPath(path);
-  char text[400];
+  ScreenText text;
+  AddOwnText(&text, kSaveFailed);
+  AddOwnText(&text, "\n\n");
   // Without a settings folder there is no file to name.
-  std::snprintf(text, sizeof text, "%s\n\n%s%s%s", kSaveFailed, path, path[0] ? "\n" : "", reason);
-  MessageBoxA(dialog, text, "QUIBEX", MB_OK | MB_ICONEXCLAMATION);
+  AddSystemText(&text, path);
+  AddOwnText(&text, path[0] ? "\n" : "");
+  AddOwnText(&text, reason);
+  ShowMessage(dialog, text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+struct SoundBox {
+  int id;
+  const char* label;  // the box's label in dialog 2003
+};
+// "起動時", "切替時", "終了時"
+const SoundBox kSoundBoxes[] = {{IDC_SOUND_STARTUP, "\x8bN\x93\xae\x8e\x9e"},
+                                {IDC_SOUND_CHANGE, "\x90\xd8\x91\xd6\x8e\x9e"},
+                                {IDC_SOUND_EXIT, "\x8fI\x97\xb9\x8e\x9e"}};
+// "のｻｳﾝﾄﾞﾌｧｲﾙのﾊﾟｽが長すぎます。259ﾊﾞｲﾄまでにしてください。" (the sound
+// file's path is too long; at most 259 bytes)
+const char kPathTooLong[] =
+    "\x82\xcc\xbb\xb3\xdd\xc4\xde\xcc\xa7\xb2\xd9\x82\xcc\xca\xdf\xbd\x82\xaa\x92\xb7\x82\xb7"
+    "\x82\xac\x82\xdc\x82\xb7\x81" "B259\xca\xde\xb2\xc4\x82\xdc\x82\xc5\x82\xc9\x82\xb5\x82\xc4"
+    "\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B";
+// "のｻｳﾝﾄﾞﾌｧｲﾙのﾊﾟｽに、このｼｽﾃﾑの文字ｺｰﾄﾞで表せない文字があります。" (the
+// sound file's path holds characters that this system's code page lacks)
+const char kPathNotInCodePage[] =
+    "\x82\xcc\xbb\xb3\xdd\xc4\xde\xcc\xa7\xb2\xd9\x82\xcc\xca\xdf\xbd\x82\xc9\x81" "A\x82\xb1"
+    "\x82\xcc\xbc\xbd\xc3\xd1\x82\xcc\x95\xb6\x8e\x9a\xba\xb0\xc4\xde\x82\xc5\x95\x5c\x82\xb9"
+    "\x82\xc8\x82\xa2\x95\xb6\x8e\x9a\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B";
+
+// The three sound texts as the file will hold them, into `paths` (260
+// bytes each). A path that the file could not hold as it is (longer than
+// 259 bytes, or with a character that the ANSI code page lacks) is told,
+// and nothing is saved: 0.
+int ReadSoundPaths(HWND dialog, char paths[3][260]) {
+  for (int i = 0; i < 3; ++i) {
+    SystemTextFit fit = GetSystemTextItem(dialog, kSoundBoxes[i].id, paths[i], 260);
+    if (fit == kTextFits) continue;
+    ScreenText text;
+    AddOwnText(&text, kSoundBoxes[i].label);
+    AddOwnText(&text, fit == kTextTooLong ? kPathTooLong : kPathNotInCodePage);
+    ShowMessage(dialog, text, MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dialog, kSoundBoxes[i].id));
+    return 0;
+  }
+  return 1;
 }
 
 void InitSliders(HWND dialog, const SaverSettings& settings) {
@@ -106,7 +150,7 @@ void InitPlayOrder(HWND dialog) {
       row = EffectNames[index];
     else
       std::snprintf(unknown, sizeof unknown, kUnknownEntry, (int)index);
-    SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_ADDSTRING, 0, (LPARAM)row);
+    PutListRow(dialog, IDC_PLAY_ORDER, LB_ADDSTRING, 0, row);
   }
   SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_SETCURSEL, 0, 0);
 }
@@ -123,14 +167,10 @@ void InitConfigureDialog(HWND dialog) {
 }
 
 // Returns SaveSettings's answer.
-DWORD SaveConfigureDialog(HWND dialog) {
+DWORD SaveConfigureDialog(HWND dialog, char sounds[3][260]) {
   int positions[3];
   for (int i = 0; i < 3; ++i)
     positions[i] = (int)SendDlgItemMessageA(dialog, kSliders[i].id, TBM_GETPOS, 0, 0);
-  char startup[260], change[260], exit[260];
-  GetDlgItemTextA(dialog, IDC_SOUND_STARTUP, startup, sizeof startup);
-  GetDlgItemTextA(dialog, IDC_SOUND_CHANGE, change, sizeof change);
-  GetDlgItemTextA(dialog, IDC_SOUND_EXIT, exit, sizeof exit);
   // The list may hold more rows than a playing order can: all are saved,
   // and LISTNUM counts them.
   std::vector<std::string> texts;
@@ -141,7 +181,7 @@ DWORD SaveConfigureDialog(HWND dialog) {
   }
   std::vector<const char*> rows;
   for (const std::string& text : texts) rows.push_back(text.c_str());
-  return SaveSettings(positions[0], positions[1], positions[2], startup, change, exit,
+  return SaveSettings(positions[0], positions[1], positions[2], sounds[0], sounds[1], sounds[2],
                       rows.data(), (int)rows.size());
 }
 
@@ -157,17 +197,21 @@ extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, 
   }
   if (message != WM_COMMAND) return 0;
   switch (LOWORD(wparam)) {
-    case IDOK:
-      // A save that could not be made is told; the dialog ends with 1 all
-      // the same, OK's result.
-      if (DWORD error = SaveConfigureDialog(dialog)) TellSaveFailed(dialog, error);
+    case IDOK: {
+      // A sound path that the file cannot hold keeps the dialog open. A save
+      // that could not be made is told; the dialog ends with 1 all the same,
+      // OK's result.
+      char sounds[3][260];
+      if (!ReadSoundPaths(dialog, sounds)) return 1;
+      if (DWORD error = SaveConfigureDialog(dialog, sounds)) TellSaveFailed(dialog, error);
       EndDialog(dialog, 1);
       return 1;
+    }
     case IDCANCEL:
       EndDialog(dialog, 0);
       return 1;
     case IDC_INFORMATION:
-      DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_ABOUT), dialog, AboutDialogProc, 0);
+      ShowDialog(ProgramInstance(), IDD_ABOUT, dialog, AboutDialogProc);
       return 1;
     case IDC_BROWSE_STARTUP:
       BrowseForSound(dialog, IDC_SOUND_STARTUP);

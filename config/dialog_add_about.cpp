@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "config/dialog.h"
+#include "config/dialog_texts.h"
 #include "saver/saver.h"
 
 // The list is not sorted, so row i is effect i and the selected row is the
@@ -11,7 +12,7 @@ INT_PTR WINAPI AddEffectDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
     while (SendDlgItemMessageA(dialog, IDC_EFFECT_LIST, LB_DELETESTRING, 0, 0) != LB_ERR) {
     }
     for (int k = 0; EffectNames[k]; ++k)
-      SendDlgItemMessageA(dialog, IDC_EFFECT_LIST, LB_ADDSTRING, 0, (LPARAM)EffectNames[k]);
+      PutListRow(dialog, IDC_EFFECT_LIST, LB_ADDSTRING, 0, EffectNames[k]);
     SendDlgItemMessageA(dialog, IDC_EFFECT_LIST, LB_SETCURSEL, 0, 0);
     return 1;
   }

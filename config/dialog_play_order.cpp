@@ -5,6 +5,7 @@
 
 #include "config/dialog.h"
 #include "config/dialog_parts.h"
+#include "config/dialog_texts.h"
 #include "saver/saver.h"
 
 namespace {
@@ -20,21 +21,14 @@ void MoveRow(HWND dialog, int from, int to) {
   std::string text;
   if (!PlayOrderRowText(dialog, from, &text)) return;
   ListMessage(dialog, LB_DELETESTRING, from, 0);
-  ListMessage(dialog, LB_INSERTSTRING, to, (LPARAM)text.c_str());
+  PutListRow(dialog, IDC_PLAY_ORDER, LB_INSERTSTRING, to, text.c_str());
   ListMessage(dialog, LB_SETCURSEL, to, 0);
 }
 
 }  // namespace
 
-// The length is asked first: LB_GETTEXT itself takes no buffer size.
 int PlayOrderRowText(HWND dialog, int row, std::string* text) {
-  LRESULT length = ListMessage(dialog, LB_GETTEXTLEN, row, 0);
-  if (length == LB_ERR) return 0;
-  text->assign((size_t)length + 1, '\0');
-  LRESULT copied = ListMessage(dialog, LB_GETTEXT, row, (LPARAM) & (*text)[0]);
-  if (copied == LB_ERR) return 0;
-  text->resize((size_t)copied);
-  return 1;
+  return GetListRow(dialog, IDC_PLAY_ORDER, row, text);
 }
 
 void MoveSelectedRowUp(HWND dialog) {
@@ -61,11 +55,10 @@ void DeleteSelectedRow(HWND dialog) {
 // lower; with nothing selected it goes at the end and nothing is selected.
 void AddEffectRow(HWND dialog) {
   int s = SelectedRow(dialog);
-  INT_PTR k = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_ADD_EFFECT), dialog,
-                              AddEffectDialogProc, 0);
+  INT_PTR k = ShowDialog(ProgramInstance(), IDD_ADD_EFFECT, dialog, AddEffectDialogProc);
   if (k < 0 || k >= kEffectCount) return;
   if (s == LB_ERR)
-    ListMessage(dialog, LB_ADDSTRING, 0, (LPARAM)EffectNames[k]);
+    PutListRow(dialog, IDC_PLAY_ORDER, LB_ADDSTRING, 0, EffectNames[k]);
   else
-    ListMessage(dialog, LB_INSERTSTRING, s, (LPARAM)EffectNames[k]);
+    PutListRow(dialog, IDC_PLAY_ORDER, LB_INSERTSTRING, s, EffectNames[k]);
 }

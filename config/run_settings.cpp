@@ -1,6 +1,10 @@
 #include "config/run_settings.h"
 
+#include <windows.h>
+
 #include <cstring>
+
+#include "saver/saver.h"
 
 RunSettings g_run_settings;
 
@@ -19,4 +23,16 @@ void ApplyRunSettings(SaverSettings* settings) {
 
 void ApplyRunPlaylist(Playlist* playlist) {
   if (g_run_settings.has_playlist) *playlist = g_run_settings.playlist;
+}
+
+void PlayEveryEffectWithoutFile() {
+  if (g_run_settings.has_playlist) return;
+  char path[260];
+  SettingsPath(path);
+  if (path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return;
+  Playlist& every = g_run_settings.playlist;
+  for (int32_t k = 0; k < kEffectCount; ++k) every.entries[k] = k;
+  every.entries[kEffectCount] = -1;
+  every.count = kEffectCount;
+  g_run_settings.has_playlist = 1;
 }

@@ -1,7 +1,6 @@
 // Settings given for one run of the saver over those of the settings file:
-// on Linux, the program's command-line options and the first run's playing
-// order. They are never written to the file. The Windows build never sets
-// them, so there the file alone decides.
+// the first run's playing order, and on Linux the program's command-line
+// options. They are never written to the file.
 #pragma once
 #include <cstdint>
 
@@ -25,3 +24,9 @@ extern RunSettings g_run_settings;
 // The values the run was given, over those read from the file.
 void ApplyRunSettings(SaverSettings* settings);
 void ApplyRunPlaylist(Playlist* playlist);
+
+// Before any settings were saved (no settings file, or no place for one)
+// the run plays every effect in turn, and the dialog lists them all, so
+// that OK keeps that order. A playing order given for the run stays; a
+// file that exists keeps its meaning, an empty [LIST] included.
+void PlayEveryEffectWithoutFile();

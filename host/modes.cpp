@@ -1,13 +1,14 @@
 // The modes the command line selects, run to their end.
 #include "config/dialog.h"
+#include "config/dialog_texts.h"
+#include "config/run_settings.h"
 #include "host/host.h"
 
 HostState g_host;
 
 int RunConfigureDialog(HWND owner) {
   if (!RegisterConfigureClasses(g_host.instance)) return 0;
-  return (int)DialogBoxParamA(g_host.instance, MAKEINTRESOURCEA(2003), owner,
-                              ScreenSaverConfigureDialog, 0);
+  return (int)ShowDialog(g_host.instance, 2003, owner, ScreenSaverConfigureDialog);
 }
 
 int RunPasswordChange(uint32_t window_number) {
@@ -25,6 +26,10 @@ int RunPasswordChange(uint32_t window_number) {
 }
 
 int RunHostMode(const HostRequest& request) {
+  // What the dialog lists on a first run is what the saver would play.
+  if (request.mode == kModeConfigure || request.mode == kModeConfigureOwned ||
+      request.mode == kModeSaver || request.mode == kModePreview)
+    PlayEveryEffectWithoutFile();
   switch (request.mode) {
     case kModeConfigure:
       return RunConfigureDialog(nullptr);

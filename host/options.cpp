@@ -9,7 +9,6 @@
 #include "saver/saver.h"
 
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <winapi_ext_kernel.h>
 #endif
 
@@ -269,21 +268,8 @@ int TakeCommandLineOptions(int argc, char** argv) {
 
 void SettleRunSettings() {
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
-  bool saver = mode == kModeSaver || mode == kModePreview;
-  bool dialog = mode == kModeConfigure || mode == kModeConfigureOwned;
-  // The dialog shows and saves the file's values alone, but for the first
-  // run's order: what it lists is what the saver would play, and OK keeps it.
-  if (!saver) g_run_settings = RunSettings{};
-  if (!saver && !dialog) return;
-  if (g_run_settings.has_playlist) return;
-  char path[260];
-  SettingsPath(path);
-  struct stat file;
-  if (path[0] && stat(path, &file) == 0) return;
-  Playlist& every = g_run_settings.playlist;
-  for (int32_t k = 0; k < kEffectCount; ++k) every.entries[k] = k;
-  every.entries[kEffectCount] = -1;
-  every.count = kEffectCount;
-  g_run_settings.has_playlist = 1;
+  // The dialog shows and saves the file's values alone (but for the first
+  // run's order, which RunHostMode settles for every build).
+  if (mode != kModeSaver && mode != kModePreview) g_run_settings = RunSettings{};
 }
 #endif

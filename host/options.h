@@ -54,7 +54,6 @@ std::string VersionLine();
 int TakeCommandLineOptions(int argc, char** argv);
 
 // Once the host's mode is known: the options hold for the saver modes
-// only; there, with no settings file and no -effects, every effect plays in
-// catalogue order, and the dialog, with no settings file, lists that order.
+// only.
 void SettleRunSettings();
 #endif

@@ -7,9 +7,15 @@ SaverState* SaverStateOf(HWND window) {
   return (SaverState*)GetWindowLongPtrA(window, GWLP_USERDATA);
 }
 
-// A memory surface holding a copy of the window's pixels; without its
-// picture (a failed allocation) it stays empty and creation goes on.
-static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture) {
+// A memory surface compatible with the window, holding the screen's pixels
+// at the window's place: the desktop as it shows under the window, which
+// has drawn nothing yet. The copy is taken from the screen's own surface,
+// since on a composited display a window that has drawn nothing yields
+// black; on an uncomposited one the two are the same pixels. Only the
+// client area is copied: a child window's picture beyond it stays black.
+// Without its picture (a failed allocation) it stays empty and creation
+// goes on.
+static HDC CaptureSurface(HWND window, HDC window_dc, int width, int height, HBITMAP* picture) {
   HDC dc = CreateCompatibleDC(window_dc);
   *picture = CreateCompatibleBitmap(window_dc, width, height);
   if (!dc && *picture) {
@@ -19,7 +25,14 @@ static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture
   }
   if (*picture) {
     SelectObject(dc, *picture);
-    BitBlt(dc, 0, 0, width, height, window_dc, 0, 0, SRCCOPY);
+    RECT client = {};
+    POINT origin = {0, 0};
+    GetClientRect(window, &client);
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    BitBlt(dc, 0, 0, client.right < width ? client.right : width,
+           client.bottom < height ? client.bottom : height, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
   }
   return dc;
 }
@@ -98,11 +111,9 @@ int CreateSaverState(HWND window) {
   ApplyRunSettings(&state->settings);
   BringSettingsIntoRange(&state->settings);
 
-  // The window has drawn nothing yet, so its surface yields the desktop
-  // at its place.
   int width = state->snapshot.screen_width, height = state->snapshot.screen_height;
   HDC window_dc = GetDC(window);
-  state->snapshot_dc = CaptureSurface(window_dc, width, height, &state->snapshot_bitmap);
+  state->snapshot_dc = CaptureSurface(window, window_dc, width, height, &state->snapshot_bitmap);
   if (state->snapshot_bitmap && state->preview == 1) {
     SIZE miniature = MiniatureSize(window);
     RECT from = SaverScreenRect();
@@ -111,7 +122,7 @@ int CreateSaverState(HWND window) {
                width, height, SRCCOPY);
     ReleaseDC(nullptr, screen);
   }
-  state->work_dc = CaptureSurface(window_dc, width, height, &state->work_bitmap);
+  state->work_dc = CaptureSurface(window, window_dc, width, height, &state->work_bitmap);
   ReleaseDC(window, window_dc);
 
   SaverSettings* settings = &state->settings;

@@ -192,6 +192,44 @@ TEST_CASE("edit box and button texts through WM_SETTEXT and WM_GETTEXT") {
   DestroyWindow(dialog);
 }
 
+// A Unicode caller's texts: the same characters come back in UTF-16, and
+// the ANSI calls read them in the code page (932: the tests run with a
+// Japanese ANSI code page under Wine, as the program's own texts are here).
+TEST_CASE("UTF-16 texts in and out of a list box, an edit box and the caption") {
+  HWND dialog = OpenControls();
+  const WCHAR kRow[] = {'(', 0x4E0D, 0x660E, ' ', '9', '9', ')', 0};  // (不明 99)
+  const char kRowShiftJis[] = "(\x95\x73\x96\xbe 99)";
+  SendDlgItemMessageA(dialog, IDC_LIST, LB_RESETCONTENT, 0, 0);
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_LIST, LB_ADDSTRING, 0, (LPARAM)kRow), 0);
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_LIST, LB_INSERTSTRING, 0, (LPARAM)kRow), 0);
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_LIST, LB_GETTEXTLEN, 1, 0), 7);
+  WCHAR wide[64] = {};
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_LIST, LB_GETTEXT, 1, (LPARAM)wide), 7);
+  CHECK(std::memcmp(wide, kRow, sizeof kRow) == 0);
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_LIST, LB_GETTEXT, 2, (LPARAM)wide), LB_ERR);
+  char ansi[64] = {};
+  SendDlgItemMessageA(dialog, IDC_LIST, LB_GETTEXT, 0, (LPARAM)ansi);
+  CHECK_MSG(std::strcmp(ansi, kRowShiftJis) == 0, "row 0 in ANSI [%s]", ansi);
+  // An ANSI row reads the same in UTF-16.
+  SendDlgItemMessageA(dialog, IDC_LIST, LB_ADDSTRING, 0, (LPARAM)kRowShiftJis);
+  SendDlgItemMessageW(dialog, IDC_LIST, LB_GETTEXT, 2, (LPARAM)wide);
+  CHECK(std::memcmp(wide, kRow, sizeof kRow) == 0);
+
+  CHECK(SendDlgItemMessageW(dialog, IDC_BOX, WM_SETTEXT, 0, (LPARAM)kRow));
+  CHECK_EQ(SendDlgItemMessageW(dialog, IDC_BOX, WM_GETTEXTLENGTH, 0, 0), 7);
+  CHECK_EQ(GetDlgItemTextW(dialog, IDC_BOX, wide, 64), 7);
+  CHECK(std::memcmp(wide, kRow, sizeof kRow) == 0);
+  // A short buffer gets what fits and its terminator.
+  CHECK_EQ(GetDlgItemTextW(dialog, IDC_BOX, wide, 3), 2);
+  CHECK(wide[0] == '(' && wide[1] == 0x4E0D && wide[2] == 0);
+  GetDlgItemTextA(dialog, IDC_BOX, ansi, sizeof ansi);
+  CHECK(std::strcmp(ansi, kRowShiftJis) == 0);
+  const WCHAR kControls[] = {'C', 'o', 'n', 't', 'r', 'o', 'l', 's', 0};
+  CHECK_EQ(GetWindowTextW(dialog, wide, 64), 8);
+  CHECK(std::memcmp(wide, kControls, sizeof kControls) == 0);
+  DestroyWindow(dialog);
+}
+
 TEST_CASE("Enter gives the default button's command, Escape and the close box IDCANCEL") {
   struct Case {
     const char* name;
@@ -285,6 +323,9 @@ TEST_CASE("DialogBoxParamA returns EndDialog's value, and -1 for a missing templ
   HINSTANCE instance = GetModuleHandleA(nullptr);
   CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, EndAtOnceProc, 42),
            42);
+  CHECK_EQ(DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, EndAtOnceProc, 43),
+           43);
+  CHECK_EQ(DialogBoxParamW(instance, MAKEINTRESOURCEW(4321), nullptr, OkProc, 0), -1);
   AnswerNextDialog(PressOk);
   CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, OkProc, 0), 1234);
   CHECK_EQ(DialogBoxParamA(instance, MAKEINTRESOURCEA(4321), nullptr, OkProc, 0), -1);

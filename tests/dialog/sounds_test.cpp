@@ -149,7 +149,15 @@ TEST_CASE("Test plays the three boxes' texts in order, each to its end") {
   }
 }
 
-TEST_CASE("a long sound text: Browse and Test take 255 characters of it, OK saves 259") {
+std::string g_box_text;
+void ReadAndDismiss(HWND box) {
+  char text[512] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  g_box_text = text;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_CASE("a long sound text: Browse and Test take 255 characters of it") {
   std::string long_text(300, 'w');
   HWND dialog = OpenDialog(nullptr);
   SetDlgItemTextA(dialog, IDC_SOUND_STARTUP, long_text.c_str());
@@ -163,11 +171,45 @@ TEST_CASE("a long sound text: Browse and Test take 255 characters of it, OK save
   Press(dialog, IDC_TEST);
   CHECK_EQ(std::strlen(WinapiSoundCallText(0)), 255);
   WinapiSoundStopRecording();
-  Press(dialog, IDOK);
-  std::string bytes = ReadSettingsFile();
-  CHECK_MSG(bytes.find("SOUND_STARTUP=" + std::string(259, 'w') + "\r\n") != std::string::npos,
-            "file [%s]", bytes.c_str());
   DestroyWindow(dialog);
+}
+
+// The file keeps 259 bytes of a sound path: a longer one would be saved
+// cut, naming another file, so OK refuses it, says which, and stays open.
+TEST_CASE("OK saves a sound path of 259 bytes, and refuses a longer one with a message") {
+  struct Case {
+    int box;
+    size_t length;
+    bool saved;
+    const char* label;  // the box's label, which the message names
+  } cases[] = {
+      {IDC_SOUND_STARTUP, 259, true, ""},
+      {IDC_SOUND_STARTUP, 260, false, "\x8bN\x93\xae\x8e\x9e"},  // 起動時
+      {IDC_SOUND_EXIT, 300, false, "\x8fI\x97\xb9\x8e\x9e"},     // 終了時
+  };
+  for (const Case& c : cases) {
+    std::string path(c.length, 'w');
+    HWND dialog = OpenDialog(nullptr);
+    SetDlgItemTextA(dialog, c.box, path.c_str());
+    ShowWindow(dialog, SW_SHOW);  // EndDialog would hide it
+    g_box_text = "(no message)";
+    AnswerNextDialog(ReadAndDismiss);
+    Press(dialog, IDOK);
+    std::string bytes = ReadSettingsFile();
+    bool saved = bytes.find("=" + path + "\r\n") != std::string::npos;
+    CHECK_MSG(saved == c.saved, "%zu bytes: file [%s]", c.length, bytes.c_str());
+    if (c.saved) {
+      CHECK_MSG(g_box_text == "(no message)", "%zu bytes: [%s]", c.length, g_box_text.c_str());
+    } else {
+      // "...のｻｳﾝﾄﾞﾌｧｲﾙのﾊﾟｽが長すぎます。"
+      CHECK_MSG(g_box_text.find(std::string(c.label) + "\x82\xcc\xbb\xb3\xdd\xc4\xde") == 0 &&
+                    g_box_text.find("259") != std::string::npos,
+                "%zu bytes: [%s]", c.length, g_box_text.c_str());
+      CHECK(bytes == "(no file)");
+      CHECK_MSG(IsWindowVisible(dialog), "%zu bytes: the dialog ended", c.length);
+    }
+    DestroyWindow(dialog);
+  }
 }
 
 CHECK_MAIN()

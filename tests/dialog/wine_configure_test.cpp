@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -216,6 +217,39 @@ TEST_CASE("/c: deleting the row above an unknown entry keeps the entry's number"
             second);
 }
 
+// Before any save, the dialog lists what the saver plays: every effect in
+// turn, which OK keeps; an empty [LIST] still lists nothing.
+TEST_CASE("/c with no settings file lists all sixteen effects, and OK saves that order") {
+  std::string path = SettingsFile();
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  DeleteFileA(path.c_str());
+  ProgramRun run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) {
+    CHECK_EQ(SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0), 16);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  CHECK_EQ(GetPrivateProfileIntA("LIST", "LISTNUM", -1, path.c_str()), 16);
+  for (int k = 0; k < 16; ++k) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%03d", k);
+    CHECK_MSG(GetPrivateProfileIntA("LIST", key, -1, path.c_str()) == (UINT)k, "entry %s", key);
+  }
+
+  WriteBytes(path, "[LIST]\r\n");
+  run = Start("/c");
+  dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (dialog) {
+    CHECK_EQ(SendDlgItemMessageA(dialog, IDC_PLAY_ORDER, LB_GETCOUNT, 0, 0), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 0);
+}
+
 int Entries(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -266,6 +300,166 @@ TEST_CASE("/c, then OK over a read-only quibex.ini: a message, no new file, the 
   CHECK_EQ(Entries(folder), entries_before);
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   CHECK(FileBytes(path) == kStartFile);
+}
+
+// ---- texts under any ANSI code page: registered again under locales whose
+// code page is 1252, where a text through the ANSI calls would be "?".
+
+struct Texts {
+  std::wstring joined;  // every child's text, each followed by "|"
+};
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM param) {
+  wchar_t text[256] = {};
+  SendMessageW(child, WM_GETTEXT, 256, (LPARAM)text);
+  ((Texts*)param)->joined += std::wstring(text) + L"|";
+  return TRUE;
+}
+
+// The caption (GetWindowTextW, which reads another process's caption), then
+// the controls' texts, sent for.
+std::wstring AllTexts(HWND window) {
+  wchar_t caption[256] = {};
+  GetWindowTextW(window, caption, 256);
+  Texts texts{std::wstring(caption) + L"|"};
+  EnumChildWindows(window, AddChildText, (LPARAM)&texts);
+  return texts.joined;
+}
+
+std::string Shown(const std::wstring& text) {
+  std::string utf8(text.size() * 3 + 1, '\0');
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], (int)utf8.size(), nullptr,
+                              nullptr);
+  utf8.resize(n > 0 ? (size_t)n - 1 : 0);
+  return utf8;
+}
+
+bool Holds(const std::wstring& texts, const wchar_t* part) {
+  return texts.find(part) != std::wstring::npos;
+}
+
+HWND WaitForMessageBox(const ProgramRun& run, DWORD ms);
+
+TEST_CASE("any code page: dialogs 2003, 104 and 106 and the message boxes read in Japanese") {
+  if (const char* acp = std::getenv("QUIBEX_TEST_ACP"))
+    CHECK_MSG(GetACP() == (UINT)std::atoi(acp), "the ANSI code page is %u", GetACP());
+  std::string path = SettingsFile();
+  WriteBytes(path, "[LIST]\r\n000=0\r\n001=99\r\nLISTNUM=2\r\n");
+  ProgramRun run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003, or its caption differs");
+  if (!dialog) {
+    WaitForExit(run, 0);
+    return;
+  }
+  std::wstring texts = AllTexts(dialog);
+  CHECK_MSG(texts.find(L'?') == std::wstring::npos, "2003: [%s]", Shown(texts).c_str());
+  // The three groups, and a button.
+  for (const wchar_t* part : {L"\x5168\x4F53\x8A2D\x5B9A|", L"\x9806\x5E8F\x8A2D\x5B9A|",
+                              L"\xFF7B\xFF73\xFF9D\xFF84\xFF9E\x8A2D\x5B9A|", L"\x4E0A\x3078(&U)|"})
+    CHECK_MSG(Holds(texts, part), "2003 lacks [%s]: [%s]", Shown(part).c_str(),
+              Shown(texts).c_str());
+  // The unknown entry's row, "(不明 99)", which the program writes itself.
+  wchar_t row[64] = {};
+  SendDlgItemMessageW(dialog, IDC_PLAY_ORDER, LB_GETTEXT, 1, (LPARAM)row);
+  CHECK_MSG(std::wcscmp(row, L"(\x4E0D\x660E 99)") == 0, "row 1 [%s]", Shown(row).c_str());
+
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ADD, BN_CLICKED), 0);
+  HWND add = WaitForDialog(run, kAddCaption, 10000);
+  CHECK_MSG(add != nullptr, "no dialog 104, or its caption differs");
+  if (add) {
+    std::wstring add_texts = AllTexts(add);
+    CHECK_MSG(add_texts.find(L'?') == std::wstring::npos, "104: [%s]", Shown(add_texts).c_str());
+    CHECK_EQ(SendDlgItemMessageA(add, IDC_EFFECT_LIST, LB_GETCOUNT, 0, 0), 16);
+    PostMessageA(add, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    CHECK(WaitUntilGone(add, 10000));
+  }
+
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_INFORMATION, BN_CLICKED), 0);
+  // "QUIBEX - ﾊﾞｰｼﾞｮﾝ情報"
+  HWND about = WaitForDialog(run, L"QUIBEX - \xFF8A\xFF9E\xFF70\xFF7C\xFF9E\xFF6E\xFF9D\x60C5\x5831", 10000);
+  CHECK_MSG(about != nullptr, "no dialog 106, or its caption differs");
+  if (about) {
+    std::wstring about_texts = AllTexts(about);
+    CHECK_MSG(about_texts.find(L'?') == std::wstring::npos, "106: [%s]",
+              Shown(about_texts).c_str());
+    CHECK(Holds(about_texts, L"\x7121\x4FDD\x8A3C"));  // 無保証
+    PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    CHECK(WaitUntilGone(about, 10000));
+  }
+
+  // A sound path with a character that code page 1252 lacks ("音") is
+  // refused at OK with a message that names its box, and the dialog stays.
+  if (GetACP() == 1252) {
+    SendDlgItemMessageW(dialog, IDC_SOUND_STARTUP, WM_SETTEXT, 0, (LPARAM)L"C:\\\x97F3.wav");
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND box = WaitForMessageBox(run, 10000);
+    CHECK_MSG(box != nullptr, "no message for a path that the code page cannot hold");
+    if (box) {
+      std::wstring box_texts = AllTexts(box);
+      // "QUIBEX", then "起動時のｻｳﾝﾄﾞﾌｧｲﾙのﾊﾟｽに"...
+      CHECK_MSG(box_texts.rfind(L"QUIBEX|", 0) == 0 &&
+                    Holds(box_texts, L"\x8D77\x52D5\x6642\x306E\xFF7B\xFF73\xFF9D\xFF84\xFF9E") &&
+                    box_texts.find(L'?') == std::wstring::npos,
+                "message [%s]", Shown(box_texts).c_str());
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      CHECK(WaitUntilGone(box, 10000));
+    }
+    CHECK(IsWindow(dialog) && IsWindowVisible(dialog));
+    SendDlgItemMessageW(dialog, IDC_SOUND_STARTUP, WM_SETTEXT, 0, (LPARAM)L"C:\\start.wav");
+  }
+
+  // A save that fails: its message box.
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  HWND box = WaitForMessageBox(run, 10000);
+  CHECK_MSG(box != nullptr, "no message box");
+  if (box) {
+    std::wstring box_texts = AllTexts(box);
+    // "設定ﾌｧｲﾙを保存できませんでした。", then the file and why.
+    CHECK_MSG(Holds(box_texts, L"|\x8A2D\x5B9A\xFF8C\xFF67\xFF72\xFF99\x3092\x4FDD\x5B58") &&
+                  box_texts.find(L'?') == std::wstring::npos,
+              "message [%s]", Shown(box_texts).c_str());
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  CHECK_EQ(WaitForExit(run, 10000), 1);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_CASE("/c, then OK over a sound path of 300 bytes: a message, the dialog stays, no save") {
+  std::string path = SettingsFile();
+  WriteBytes(path, kStartFile);
+  ProgramRun run = Start("/c");
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "no dialog 2003");
+  if (!dialog) {
+    WaitForExit(run, 0);
+    return;
+  }
+  std::string long_path = "C:\\" + std::string(296, 'w');
+  SendDlgItemMessageA(dialog, IDC_SOUND_CHANGE, WM_SETTEXT, 0, (LPARAM)long_path.c_str());
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  HWND box = WaitForMessageBox(run, 10000);
+  CHECK_MSG(box != nullptr, "no message for a path too long");
+  if (box) {
+    std::wstring texts = AllTexts(box);
+    // "切替時のｻｳﾝﾄﾞﾌｧｲﾙのﾊﾟｽが長すぎます。259ﾊﾞｲﾄまで..."
+    CHECK_MSG(Holds(texts, L"|\x5207\x66FF\x6642\x306E") && Holds(texts, L"259"), "message [%s]",
+              Shown(texts).c_str());
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    CHECK(WaitUntilGone(box, 10000));
+  }
+  CHECK(IsWindow(dialog) && IsWindowVisible(dialog));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  CHECK_EQ(WaitForExit(run, 10000), 0);
+  CHECK(FileBytes(path, "(no file)") == kStartFile);
+}
+
+HWND WaitForMessageBox(const ProgramRun& run, DWORD ms) {
+  BoxSearch box = {run.process.dwProcessId, nullptr};
+  for (DWORD start = GetTickCount(); !box.found && GetTickCount() - start < ms; Sleep(50))
+    EnumWindows(FindMessageBox, (LPARAM)&box);
+  return box.found;
 }
 
 int main(int argc, char** argv) {

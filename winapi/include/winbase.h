@@ -21,6 +21,8 @@
 #define ERROR_DISK_FULL 112
 #define ERROR_CALL_NOT_IMPLEMENTED 120
 #define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_INVALID_FLAGS 1004
+#define ERROR_NO_UNICODE_TRANSLATION 1113
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_MORE_DATA 234
@@ -44,6 +46,22 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID mem);
 
 // ---- errors
 DWORD WINAPI GetLastError(void);
+
+// Code pages: this system's ANSI code page is UTF-8 (65001), the way Linux
+// names files; code page 932 (Shift-JIS) is there too.
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_THREAD_ACP 3
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x08
+#define WC_NO_BEST_FIT_CHARS 0x400
+#define WC_ERR_INVALID_CHARS 0x80
+UINT WINAPI GetACP(void);
+BOOL WINAPI IsValidCodePage(UINT code_page);
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LPWSTR wide,
+                               int wide_size);
+int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, LPSTR text,
+                               int size, LPCSTR default_char, BOOL* used_default);
 void WINAPI SetLastError(DWORD code);
 
 // ---- time

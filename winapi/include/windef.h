@@ -58,6 +58,10 @@ typedef int* LPINT;
 typedef WORD* LPWORD;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+// A UTF-16 unit, 16 bits as on the platform (wchar_t is 32 here).
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef char* PSTR;
 typedef const char* PCSTR;
 typedef void* HANDLE;
@@ -119,6 +123,7 @@ typedef struct tagSIZE {
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 

@@ -23,6 +23,21 @@ std::string Utf8ToAnsi(const std::string& text) {
   return out;
 }
 
+std::string AnsiFromUtf16(const std::u16string& text) {
+  std::string_view bytes((const char*)text.data(), text.size() * 2);
+  std::string out;
+  if (text::ConvertStrict("CP932", "UTF-16LE", bytes, &out)) return out;
+  text::ConvertLenient("UTF-8", "UTF-16LE", bytes, 2, "?", &out);
+  return out;
+}
+
+std::u16string Utf16FromAnsi(const std::string& ansi) {
+  std::string out;
+  text::ConvertLenient("UTF-16LE", IsUtf8(ansi) ? "UTF-8" : "CP932", ansi, 1, std::string("?\0", 2),
+                       &out);
+  return std::u16string((const char16_t*)out.data(), out.size() / 2);
+}
+
 bool IsUtf8(const std::string& text) { return text::IsUtf8(text); }
 
 std::string DisplayText(const std::string& ansi) {

@@ -20,6 +20,11 @@ std::string Utf16ToAnsi(const uint16_t* text, size_t length);
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 
+// The UTF-16 calls' texts in the ANSI calls' form: Shift-JIS where it holds
+// every character (as the templates' texts are), else UTF-8; and back.
+std::string AnsiFromUtf16(const std::u16string& text);
+std::u16string Utf16FromAnsi(const std::string& ansi);
+
 // For the display: UTF-8 as it is, any other text as Shift-JIS.
 std::string DisplayText(const std::string& ansi);
 

@@ -124,6 +124,15 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   return TRUE;
 }
 
+BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
+  Window* w = FindWin(window);
+  if (!w || !point) return FALSE;
+  POINT at = ClientOriginOnScreen(w);
+  point->x += at.x;
+  point->y += at.y;
+  return TRUE;
+}
+
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
   if (!FindOwnWin(window)) return FALSE;
   return SendMessageA(window, WM_SETTEXT, 0, (LPARAM)text) != 0;
