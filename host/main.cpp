@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/options.h"
 #include "host/xscreensaver.h"
@@ -70,9 +71,13 @@ static void RequireDialogDisplay() {
 int main(int argc, char** argv) {
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
-  int status = TakeCommandLineOptions(argc, argv);
+  bool in_window = false;
+  WindowGeometry geometry = {};
+  int status = TakeCommandLineOptions(argc, argv, &in_window, &geometry);
   if (status >= 0) return status;
-  ApplyXScreenSaverConventions();
+  const std::string given = SkipProgramName(GetCommandLineA());
+  ApplyXScreenSaverConventions(in_window, geometry);
+  RequireNamedWindow(given.c_str());
   RequireDialogDisplay();
   SettleRunSettings();
   g_host.instance = GetModuleHandleA(nullptr);

@@ -30,10 +30,19 @@ enum OptionsVerdict {
 
 enum { kOptionsBadStatus = 2 };
 
+// -geometry's value: a size, a place, or both. The place counts from the
+// screen's right or bottom edge where `from_right` or `from_bottom` is set.
+struct WindowGeometry {
+  int32_t has_size, width, height;
+  int32_t has_place, x, y, from_right, from_bottom;
+};
+
 struct OptionsReading {
   OptionsVerdict verdict;
   std::vector<std::string> host_words;  // for kOptionsRun
   std::string message;                  // for kOptionsBad: one line, no newline
+  bool in_window = false;               // -window
+  WindowGeometry geometry = {};         // -geometry
 };
 
 // Reads `words` (the arguments after the program's name) from left to
@@ -50,8 +59,9 @@ std::string VersionLine();
 #ifndef _WIN32
 // The process's options: reads them from `argv`, prints what --help,
 // --version or a bad value ask for and returns the exit status then;
-// otherwise puts the host's words back as the command line and returns -1.
-int TakeCommandLineOptions(int argc, char** argv);
+// otherwise puts the host's words back as the command line, tells whether
+// -window and -geometry were given, and returns -1.
+int TakeCommandLineOptions(int argc, char** argv, bool* in_window, WindowGeometry* geometry);
 
 // Once the host's mode is known: the options hold for the saver modes
 // only; there, with no settings file and no -effects, every effect plays in

@@ -66,10 +66,12 @@ TEST_F(ForeignWindowTest, PreviewDrawsInsideTheWindowAndDiesWithIt) {
   EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
 }
 
+// The Linux program says which window it did not find, as a refused
+// argument (the .scr ends with -1 and says nothing).
 TEST_F(ForeignWindowTest, PreviewOfANumberThatIsNoWindowFails) {
   SaverProcess saver;
   ASSERT_TRUE(saver.Start(SaverSettingsFile{}, {"/p", "12345"}));
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 255);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 2);
 }
 
 // Every way XScreenSaver names a window; each must end by SIGTERM with the
