@@ -68,7 +68,7 @@ TEST_F(OptionsDisplayTest, OptionsPlayBlackOverTheFileAndWriteNothing) {
     }
     EXPECT_TRUE(black) << "the screen never went black";
     saver.Signal(SIGTERM);
-    EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+    EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
     EXPECT_EQ(FolderEntries(saver.folder()), std::set<std::string>{"quibex"});
     EXPECT_EQ(FolderEntries(saver.folder() + "/quibex").size(), absent ? 0u : 1u);
     EXPECT_EQ(FileBytes(ini), before);
@@ -85,7 +85,7 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   ASSERT_TRUE(saver.Start(first, {"-root"}));
   EXPECT_TRUE(SomethingDrawn(&saver, kLimitMs)) << "nothing drawn on a first run";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
   EXPECT_TRUE(FolderEntries(saver.folder() + "/quibex").empty()) << "a first run wrote a file";
 
   server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite);
@@ -96,7 +96,7 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   // Six frames at speed 5.
   EXPECT_FALSE(SomethingDrawn(&idle, 3000));
   idle.Signal(SIGTERM);
-  EXPECT_EQ(idle.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(idle.WaitForExit(kLimitMs), -2000 - SIGTERM);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(ForeignWindowTest, PreviewOfANumberThatIsNoWindowFails) {
   EXPECT_EQ(saver.WaitForExit(kLimitMs), 2);
 }
 
-// Every way XScreenSaver names a window; each must end by SIGTERM with the
-// loop's own value.
+// Every way XScreenSaver names a window; SIGTERM closes the saver's
+// windows and the process then ends by the signal.
 struct NamedWindowCase {
   const char* name;
   std::vector<std::string> arguments;  // "ID" stands for the window's number
@@ -99,7 +99,7 @@ TEST_P(NamedWindowTest, DrawsInsideItsSizeAndEndsOnSigterm) {
   EXPECT_TRUE(WaitForDrawingIn(&saver, kX, kY, kW, server().PixelOf(kHost)));
   ExpectOutsideUntouched(kX, kY, kW, kH);
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -128,7 +128,7 @@ TEST_F(ForeignWindowTest, TakesTheDesktopFromTheDaemonsScreenshot) {
   EXPECT_TRUE(seen) << "the frame at (" << kX + 300 << ", " << kY + 200
                     << ") never showed the screenshot's colour";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ForeignWindowTest, PreviewLargerThanTheMiniatureIsFilledByTheScreen) {
   EXPECT_TRUE(filled) << "the shrunk screen does not fill the 320 x 240 pane";
   EXPECT_TRUE(named) << "no effect's name at the pane's top left";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -176,7 +176,7 @@ TEST_F(ForeignWindowTest, RunsFullSizeInAWindowThatCoversTheScreen) {
   }
   EXPECT_TRUE(seen) << "no full-size frame of the desktop in the daemon's window";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -194,7 +194,7 @@ TEST_F(ForeignWindowTest, RootDrawsOnTheDesktopAndGivesItBack) {
   EXPECT_TRUE(seen) << "no frame on the root window";
   EXPECT_TRUE(server().OverrideRedirectWindows().empty());
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   EXPECT_EQ(server().Pixel(500, 0), desktop) << "at (500, 0) after the end";
 }
 
