@@ -161,6 +161,32 @@ TEST_F(ForeignWindowTest, PreviewLargerThanTheMiniatureIsFilledByTheScreen) {
   server().Destroy(host);
 }
 
+// xscreensaver-settings leaves a screenshot of the whole screen on its pane
+// (the daemon, one of its window's size): it is the screen from its origin,
+// so the whole of it, shrunk, fills the pane up to its left and top edges.
+TEST_F(ForeignWindowTest, PaneWithAWholeScreenScreenshotShowsTheWholeScreen) {
+  constexpr uint32_t kShot = 0x00C000;
+  Window host = server().MakeWindow(kX, kY, 320, 240, kHost);
+  server().SetScreenshot(host, kShot);
+  SaverSettingsFile settings;
+  settings.speed = 0;
+  settings.playlist = {0};
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(settings, {}, {{"XSCREENSAVER_WINDOW", Hex(host)}}));
+  unsigned long shot = server().PixelOf(kShot);
+  bool filled = false;
+  for (int waited = 0; waited < kLimitMs && !filled && saver.Running(); waited += 10) {
+    // Below the effect's name; a screenshot placed at the pane's own place
+    // would leave the left 300 / 1024 and the top 200 / 768 of it black.
+    filled = server().Pixel(kX + 2, kY + 30) == shot && server().Pixel(kX + 300, kY + 2) == shot;
+    SleepMs(10);
+  }
+  EXPECT_TRUE(filled) << "the pane's left or top edge does not show the screenshot";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
+  server().Destroy(host);
+}
+
 // The daemon's own window covers the screen: the saver runs at full size
 // inside it, the picture one row down in the first frame.
 TEST_F(ForeignWindowTest, RunsFullSizeInAWindowThatCoversTheScreen) {

@@ -74,15 +74,20 @@ void X11Backend::GrabDesktop() {
 }
 
 // The daemon's screenshot is of what lay under the window that carries it
-// (the whole screen, or one monitor where it makes a window per monitor):
-// it is placed at that window's place, black around it, and cut to the
-// screen.
-void X11Backend::TakeScreenshot(Window foreign, const RECT& at) {
+// (the whole screen, or one monitor where it makes a window per monitor),
+// and of that window's size; the settings' preview pane carries one of the
+// whole screen. So a screenshot of the window's size is placed at the
+// window's place, any other at the screen's origin, as XScreenSaver's
+// display programs read it: black around it, and cut to the screen.
+void X11Backend::TakeScreenshot(Window foreign, const RECT& window) {
   if (desktop_from_screenshot_) return;
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
   if (!desktop_.Resize(c_.width, c_.height)) return;
+  bool of_window = shot.surface.width == window.right - window.left &&
+                   shot.surface.height == window.bottom - window.top;
+  RECT at = of_window ? window : RECT{0, 0, shot.surface.width, shot.surface.height};
   int x0 = std::max<int>(0, at.left), y0 = std::max<int>(0, at.top);
   int x1 = std::min<int>(c_.width, at.left + shot.surface.width);
   int y1 = std::min<int>(c_.height, at.top + shot.surface.height);
