@@ -11,6 +11,7 @@
 
 #include "host/host.h"
 #include "host/saver_frame.h"
+#include "host/xscreensaver_images.h"
 
 namespace {
 
@@ -162,6 +163,13 @@ void ApplyXScreenSaverConventions(bool in_window, const WindowGeometry& geometry
   // Kept: the command line is replaced below.
   const std::string arguments = SkipProgramName(line);
   g_frame_geometry = geometry;
+  // The desktop's source is settled before anything reads the screen or a
+  // daemon's screenshot; the dialogs need none.
+  HostMode given = ReadArguments(arguments.c_str()).mode;
+  const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+  bool dialog = given == kModeConfigureOwned || given == kModePasswordChange ||
+                (given == kModeConfigure && !in_window && !(variable && *variable));
+  if (!dialog) ApplyImagePreferences();
   XScreenSaverSystem system = {std::getenv("XSCREENSAVER_WINDOW"), RootWindow, CoversScreen,
                                in_window, OpenFrame};
   std::string mapped = XScreenSaverArguments(arguments.c_str(), system);
