@@ -149,6 +149,8 @@ DWORD SaveConfigureDialog(HWND dialog) {
 
 HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 
+int g_configure_save_failed;
+
 extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wparam,
                                                      LPARAM) {
   if (message == WM_INITDIALOG) {
@@ -160,7 +162,11 @@ extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, 
     case IDOK:
       // A save that could not be made is told; the dialog ends with 1 all
       // the same, OK's result.
-      if (DWORD error = SaveConfigureDialog(dialog)) TellSaveFailed(dialog, error);
+      g_configure_save_failed = 0;
+      if (DWORD error = SaveConfigureDialog(dialog)) {
+        g_configure_save_failed = 1;
+        TellSaveFailed(dialog, error);
+      }
       EndDialog(dialog, 1);
       return 1;
     case IDCANCEL:

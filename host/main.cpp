@@ -50,8 +50,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 }
 #else
 // The settings dialog needs a display as the saver does: without one it
-// would end at once with -1 and say nothing. It still ends with -1 (1 is
-// OK), now with one line saying why. Dialogs chosen by name
+// would end at once with -1 and say nothing. It still ends with -1 (OK and
+// Cancel end with 0), now with one line saying why. Dialogs chosen by name
 // (QUIBEX_DIALOGS, headless for tests) are left to that choice.
 static void RequireDialogDisplay() {
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
