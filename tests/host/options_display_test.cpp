@@ -99,4 +99,31 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   EXPECT_EQ(idle.WaitForExit(kLimitMs), -2000 - SIGTERM);
 }
 
+// -fps shows XScreenSaver's frame-rate box: white text in the bottom left
+// corner over Black's black screen; -no-fps after it takes it away again.
+TEST_F(OptionsDisplayTest, FpsDrawsTheFrameRateInTheBottomLeftCorner) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "-fps" : "-fps -no-fps");
+    std::vector<std::string> arguments = {"-root", "-fps", "-speed", "7", "-effects", "13"};
+    if (!shown) arguments.push_back("-no-fps");
+    SaverProcess saver;
+    ASSERT_TRUE(saver.Start(SaverSettingsFile{}, arguments));
+    unsigned long white = server().PixelOf(kWhite);
+    bool black = false, text = false;
+    for (int waited = 0; waited < 3000 && !(black && text) && saver.Running(); waited += 20) {
+      black = AllBlack();
+      text = false;
+      for (int x = 10; x < 120 && !text; ++x) {
+        std::vector<unsigned long> column = server().Column(x);
+        for (int y = 400; y < 470 && !text; ++y) text = column[y] == white;
+      }
+      SleepMs(20);
+    }
+    EXPECT_TRUE(black) << "the screen never went black";
+    EXPECT_EQ(text, shown) << "white text in the bottom left corner";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  }
+}
+
 }  // namespace
