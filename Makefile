@@ -25,8 +25,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 30
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-# xserver-xephyr and xscreensaver: the two-monitor and daemon tests, and the
-# bench's end-to-end table beside XScreenSaver's desktop hacks (distort,
+# lintian: the package's test. xserver-xephyr and xscreensaver: the
+# two-monitor and daemon tests, and the bench's end-to-end table beside
+# XScreenSaver's desktop hacks (distort,
 # ripples and slidescreen are in xscreensaver-data; decayscreen and zoom in
 # xscreensaver-data-extra).
 DEB_PACKAGES := build-essential cmake pkg-config git python3 \
@@ -36,7 +37,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   xscreensaver-data-extra \
-  dpkg-dev file
+  dpkg-dev file lintian
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
 

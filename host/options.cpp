@@ -234,8 +234,10 @@ OptionsReading Bad(const Option& option, const char* what) {
 }
 
 OptionsReading Unrecognized(const std::string& word) {
-  return {kOptionsBad, {}, "quibex: unrecognized option \"" + word +
-                               "\"; quibex --help lists the options"};
+  static const char kFormat[] = "quibex: unrecognized option \"%s\"; quibex --help lists the options";
+  std::string message(sizeof kFormat + word.size(), '\0');
+  message.resize((size_t)std::snprintf(message.data(), message.size(), kFormat, word.c_str()));
+  return {kOptionsBad, {}, message};
 }
 
 }  // namespace
