@@ -51,8 +51,11 @@ grep -qx "Exec=quibex -c" "$root/usr/share/applications/quibex-settings.desktop"
 man=$(zcat "$root/usr/share/man/man6/quibex.6.gz")
 echo "$man" | grep -q "^\.TH QUIBEX 6 .*$version" || fail "man page heading"
 for option in speed dynamic change effects sound\\\\-startup sound\\\\-change sound\\\\-exit \
-              no\\\\-sounds root window\\\\-id; do
+              no\\\\-sounds root window\\\\-id geometry fps no\\\\-fps; do
   echo "$man" | grep -q "^\.B.*\\\\-$option" || fail "man page lacks -$option"
+done
+for name in 'quibex\-settings.desktop' '~/.xscreensaver' grabDesktopImages chooseRandomImages; do
+  echo "$man" | grep -qF -- "$name" || fail "man page does not name $name"
 done
 python3 "$source/tests/package/check_settings_page.py" \
   "$root/usr/share/xscreensaver/config/quibex.xml" "$root/usr/libexec/xscreensaver/quibex" ||
