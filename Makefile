@@ -16,6 +16,9 @@
 #                fuzz-cache/ (outside the repository)
 
 SHELL := /bin/bash
+# The builds run make again below cmake: their "Entering directory" lines
+# would bury what matters.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_WIN ?= build-win
@@ -102,8 +105,12 @@ test-portable: deps build-win
 	  echo "test-portable: quibex-render has AVX instructions"; exit 1; fi
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_PORTABLE) --output-on-failure -j$(JOBS) -R '^(gdi_|golden_)'
 
-run: deps build-native
-	tools/run.sh $(BUILD)
+# The build's own lines are shown only when it fails.
+run: deps
+	@echo "Building $(BUILD)/ ..."; log=$$(mktemp); \
+	if ! $(MAKE) build-native >"$$log" 2>&1; then cat "$$log"; rm -f "$$log"; exit 1; fi; \
+	rm -f "$$log"
+	@tools/run.sh $(BUILD)
 
 run-wine: deps build-win
 	tools/run-wine.sh $(BUILD_WIN)
