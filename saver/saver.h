@@ -99,4 +99,4 @@ inline int32_t NextRandom() {
 // ---- sound
 // Plays the wave sound that `text` names: at once, or to its end when
 // `wait` is 1.
-void PlaySoundFile(const char* text, int wait);
+int PlaySoundFile(const char* text, int wait);  // 1: the sound call succeeded
