@@ -7,14 +7,24 @@
 //   -effects LIST       effect numbers or names, separated by commas, in
 //                       playing order
 //   -no-sounds          no sound, whatever the sound options say
-//   --help, --version
+//   -h, --help, --version
+//
+// and XScreenSaver's standard options for its display programs:
+//
+//   -root, -window-id ID    left for the host (xscreensaver.h)
+//   -window, -geometry G    the saver in an ordinary window (saver_frame.h)
+//   -fps, -no-fps           the frame-rate box, or not
+//   -visual V, -install, -noinstall, -mono, -pair   accepted, no effect
 //
 // The numbers take the ranges of the dialog's sliders (config/settings.h).
 //
 // Each takes one dash or two, and its value as the next word or after
 // "=". They set the saver's values for this run over those of the settings
 // file, which they never write; the settings dialog shows and writes the
-// file alone. Every other word is the host's, in its order.
+// file alone. The host's own arguments are whole words: "/s -s s", "/c -c
+// c /c:N", and "/p -p /l /a" with a window number, in either case; they
+// stay, in their order, with -root and -window-id. Any other word is
+// refused by name (kOptionsBad).
 #pragma once
 #include <string>
 #include <vector>
