@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -148,6 +149,38 @@ TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDesktopNeverShows) 
   EXPECT_EQ(most, 0) << "the desktop's colour showed through the saver";
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+}
+
+// Under the daemon the desktop would come from its screenshot: that is not
+// read either.
+TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDaemonsScreenshotIsNotRead) {
+  constexpr uint32_t kShot = 0x00C000;
+  Window host = server().MakeWindow(0, 0, 1024, 768, 0x000000);
+  server().SetScreenshot(host, kShot);
+  SaverProcess saver;
+  SaverSettingsFile settings;  // Virus: its first frames show the desktop's picture
+  settings.speed = 0;
+  settings.playlist = {0};
+  ASSERT_TRUE(saver.WriteSettings(settings));
+  std::ofstream(saver.folder() + "/.xscreensaver") << "grabDesktopImages: no\n";
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", (unsigned long)host);
+  ASSERT_TRUE(saver.Launch({"", "-root"}, {"QUIBEX_BACKEND=x11", std::string("XSCREENSAVER_WINDOW=") + id},
+                           false));
+  unsigned long shot = server().PixelOf(kShot), black = server().PixelOf(0);
+  bool drawn = false;
+  int most = 0;
+  for (int waited = 0; waited < 3000 && saver.Running(); waited += 10) {
+    int points = PointsOf(server(), shot);
+    drawn = drawn || server().Pixel(512, 384) != black;
+    most = std::max(most, points);
+    SleepMs(10);
+  }
+  EXPECT_TRUE(drawn) << "the saver never drew in the daemon's window";
+  EXPECT_EQ(most, 0) << "the screenshot's colour showed";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  server().Destroy(host);
 }
 
 TEST_F(ImagePreferencesDisplayTest, WithRandomImagesTheDesktopIsAnImageFromTheFolder) {
