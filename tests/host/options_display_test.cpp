@@ -126,4 +126,27 @@ TEST_F(OptionsDisplayTest, FpsDrawsTheFrameRateInTheBottomLeftCorner) {
   }
 }
 
+// -window is the full saver in an ordinary window of -geometry's size and
+// place: black inside it with Black, the desktop around it, and no
+// override-redirect window over the screen.
+TEST_F(OptionsDisplayTest, WindowRunsTheSaverInAnOrdinaryWindow) {
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(SaverSettingsFile{}, {"-window", "-geometry", "200x150+50+60",
+                                                "-speed", "7", "-effects", "13"}));
+  unsigned long white = server().PixelOf(kWhite), black = server().PixelOf(0);
+  bool inside = false;
+  for (int waited = 0; waited < kLimitMs && !inside && saver.Running(); waited += 20) {
+    inside = server().Pixel(60, 70) == black && server().Pixel(240, 200) == black;
+    SleepMs(20);
+  }
+  EXPECT_TRUE(inside) << "the window never went black";
+  EXPECT_EQ(server().Pixel(40, 70), white) << "left of the window";
+  EXPECT_EQ(server().Pixel(260, 200), white) << "right of the window";
+  EXPECT_EQ(server().Pixel(60, 220), white) << "below the window";
+  EXPECT_TRUE(server().OverrideRedirectWindows().empty());
+  EXPECT_EQ(server().Xdotool({"search", "--name", "^Quibex$"}), 0) << "no window titled Quibex";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+}
+
 }  // namespace
