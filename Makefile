@@ -16,6 +16,9 @@
 #                fuzz-cache/ (outside the repository)
 
 SHELL := /bin/bash
+# The builds run make again below cmake: their "Entering directory" lines
+# would bury what matters.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_WIN ?= build-win
@@ -25,8 +28,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 30
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-# xserver-xephyr and xscreensaver: the two-monitor and daemon tests, and the
-# bench's end-to-end table beside XScreenSaver's desktop hacks (distort,
+# lintian: the package's test. xserver-xephyr and xscreensaver: the
+# two-monitor and daemon tests, and the bench's end-to-end table beside
+# XScreenSaver's desktop hacks (distort,
 # ripples and slidescreen are in xscreensaver-data; decayscreen and zoom in
 # xscreensaver-data-extra).
 DEB_PACKAGES := build-essential cmake pkg-config git python3 \
@@ -36,7 +40,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   xscreensaver-data-extra \
-  dpkg-dev file
+  dpkg-dev file lintian
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
 
@@ -101,8 +105,12 @@ test-portable: deps build-win
 	  echo "test-portable: quibex-render has AVX instructions"; exit 1; fi
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_PORTABLE) --output-on-failure -j$(JOBS) -R '^(gdi_|golden_)'
 
-run: deps build-native
-	tools/run.sh $(BUILD)
+# The build's own lines are shown only when it fails.
+run: deps
+	@echo "Building $(BUILD)/ ..."; log=$$(mktemp); \
+	if ! $(MAKE) build-native >"$$log" 2>&1; then cat "$$log"; rm -f "$$log"; exit 1; fi; \
+	rm -f "$$log"
+	@tools/run.sh $(BUILD)
 
 run-wine: deps build-win
 	tools/run-wine.sh $(BUILD_WIN)

@@ -44,6 +44,15 @@ else()
                      DEPENDS ${generated}/quibex.6)
   add_custom_target(quibex_man_page ALL DEPENDS ${generated}/quibex.6.gz)
   install(FILES ${generated}/quibex.6.gz DESTINATION share/man/man6)
+  # Debian's documentation folder: the copyright in its machine-readable
+  # format and the changelog, compressed as the policy asks.
+  configure_file(${CMAKE_SOURCE_DIR}/res/changelog ${generated}/changelog @ONLY)
+  add_custom_command(OUTPUT ${generated}/changelog.gz
+                     COMMAND gzip -9nc ${generated}/changelog > ${generated}/changelog.gz
+                     DEPENDS ${generated}/changelog)
+  add_custom_target(quibex_changelog ALL DEPENDS ${generated}/changelog.gz)
+  install(FILES ${CMAKE_SOURCE_DIR}/res/copyright ${generated}/changelog.gz
+          DESTINATION share/doc/quibex)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -189,6 +189,8 @@ DWORD SaveConfigureDialog(HWND dialog, char sounds[3][260]) {
 
 HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 
+int g_configure_save_failed;
+
 extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wparam,
                                                      LPARAM) {
   if (message == WM_INITDIALOG) {
@@ -203,7 +205,11 @@ extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, 
       // OK's result.
       char sounds[3][260];
       if (!ReadSoundPaths(dialog, sounds)) return 1;
-      if (DWORD error = SaveConfigureDialog(dialog, sounds)) TellSaveFailed(dialog, error);
+      g_configure_save_failed = 0;
+      if (DWORD error = SaveConfigureDialog(dialog, sounds)) {
+        g_configure_save_failed = 1;
+        TellSaveFailed(dialog, error);
+      }
       EndDialog(dialog, 1);
       return 1;
     }

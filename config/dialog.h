@@ -13,6 +13,9 @@
 extern "C" INT_PTR WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wparam,
                                                      LPARAM lparam);
 
+// Set when the last OK could not save the settings (the dialog said so).
+extern int g_configure_save_failed;
+
 // Dialog 104: ends with the catalogue index of the chosen effect, or -1.
 INT_PTR WINAPI AddEffectDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -52,11 +52,24 @@ void BrowseForSound(HWND dialog, int box) {
 }
 
 // Each sound plays to its end before the next; the texts come from the
-// boxes, so unsaved choices can be tried.
+// boxes, so unsaved choices can be tried. On Linux a sound that could not
+// be played (no audio device, or no such wave file) is told in a message
+// box once the three are through; "NO" and empty texts name no sound.
 void TestSounds(HWND dialog) {
+  bool failed = false;
   for (int box : kSoundBoxes) {
     char text[260];
     GetDlgItemTextA(dialog, box, text, 256);
-    PlaySoundFile(text, 1);
+    bool played = PlaySoundFile(text, 1) == 1;
+    if (!played && text[0] && std::strcmp(text, "NO") != 0) failed = true;
   }
+#ifndef _WIN32
+  // "ｻｳﾝﾄﾞを再生できませんでした。" (the sound could not be played)
+  static const char kNotPlayed[] =
+      "\xbb\xb3\xdd\xc4\xde\x82\xf0\x8d\xc4\x90\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+      "\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
+  if (failed) MessageBoxA(dialog, kNotPlayed, "QUIBEX", MB_OK | MB_ICONEXCLAMATION);
+#else
+  (void)failed;
+#endif
 }

@@ -16,6 +16,7 @@ struct RunSettings {
   char sound_exit[260];
   int32_t has_playlist;
   Playlist playlist;  // entries[count] is -1, as after a read of the file
+  int32_t show_frame_rate;  // -fps: the frame-rate box in the corner
 };
 
 // Zero at program start: nothing given.

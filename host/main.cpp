@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/options.h"
 #include "host/xscreensaver.h"
@@ -52,8 +53,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 }
 #else
 // The settings dialog needs a display as the saver does: without one it
-// would end at once with -1 and say nothing. It still ends with -1 (1 is
-// OK), now with one line saying why. Dialogs chosen by name
+// would end at once with -1 and say nothing. It still ends with -1 (OK and
+// Cancel end with 0), now with one line saying why. Dialogs chosen by name
 // (QUIBEX_DIALOGS, headless for tests) are left to that choice.
 static void RequireDialogDisplay() {
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
@@ -101,9 +102,13 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
-  int status = TakeCommandLineOptions(argc, argv);
+  bool in_window = false;
+  WindowGeometry geometry = {};
+  int status = TakeCommandLineOptions(argc, argv, &in_window, &geometry);
   if (status >= 0) return status;
-  ApplyXScreenSaverConventions();
+  const std::string given = SkipProgramName(GetCommandLineA());
+  ApplyXScreenSaverConventions(in_window, geometry);
+  RequireNamedWindow(given.c_str());
   RequireDialogDisplay();
   SettleRunSettings();
   g_host.instance = GetModuleHandleA(nullptr);

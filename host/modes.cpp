@@ -6,9 +6,22 @@
 
 HostState g_host;
 
+// The .scr ends with the dialog's own value (1 after OK, 0 after Cancel,
+// -1 when it could not be shown), as the platform's savers do. A Linux
+// command ends with 0 when the user closed the dialog either way, and
+// otherwise non-zero: -1 when it could not be shown, 1 when OK could not
+// save the settings.
 int RunConfigureDialog(HWND owner) {
+#ifdef _WIN32
   if (!RegisterConfigureClasses(g_host.instance)) return 0;
   return (int)ShowDialog(g_host.instance, 2003, owner, ScreenSaverConfigureDialog);
+#else
+  if (!RegisterConfigureClasses(g_host.instance)) return -1;
+  g_configure_save_failed = 0;
+  INT_PTR result = ShowDialog(g_host.instance, 2003, owner, ScreenSaverConfigureDialog);
+  if (result < 0) return -1;
+  return g_configure_save_failed ? 1 : 0;
+#endif
 }
 
 int RunPasswordChange(uint32_t window_number) {

@@ -9,12 +9,24 @@
 #include "saver/saver.h"
 
 #ifndef _WIN32
+#include <errno.h>
+#include <sys/stat.h>
 #include <winapi_ext_kernel.h>
 #endif
 
 namespace {
 
-enum OptionKind { kNumber, kEffects, kSoundFile, kNoSounds, kHelp, kVersion };
+enum OptionKind {
+  kNumber, kEffects, kSoundFile, kNoSounds, kHelp, kVersion,
+  kHostWord,    // XScreenSaver's -root: left for the host as it is
+  kHostValue,   // -window-id ID: the word and its value left for the host
+  kWindow,      // -window: the full saver in an ordinary window
+  kGeometry,    // -geometry G: that window's place and size
+  kFps,         // -fps
+  kNoFps,       // -no-fps
+  kIgnored,     // standard hack options that change nothing here
+  kIgnoredValue,
+};
 
 struct Option {
   const char* name;  // without its dashes
@@ -37,7 +49,20 @@ const Option kOptions[] = {
     {"sound-exit", kSoundFile, 0, &RunSettings::has_sound_exit, nullptr, &RunSettings::sound_exit},
     {"no-sounds", kNoSounds, 0, nullptr, nullptr, nullptr},
     {"help", kHelp, 0, nullptr, nullptr, nullptr},
+    {"h", kHelp, 0, nullptr, nullptr, nullptr},
     {"version", kVersion, 0, nullptr, nullptr, nullptr},
+    // XScreenSaver's options for its display programs.
+    {"root", kHostWord, 0, nullptr, nullptr, nullptr},
+    {"window-id", kHostValue, 0, nullptr, nullptr, nullptr},
+    {"window", kWindow, 0, nullptr, nullptr, nullptr},
+    {"geometry", kGeometry, 0, nullptr, nullptr, nullptr},
+    {"fps", kFps, 0, nullptr, nullptr, nullptr},
+    {"no-fps", kNoFps, 0, nullptr, nullptr, nullptr},
+    {"install", kIgnored, 0, nullptr, nullptr, nullptr},
+    {"noinstall", kIgnored, 0, nullptr, nullptr, nullptr},
+    {"mono", kIgnored, 0, nullptr, nullptr, nullptr},
+    {"pair", kIgnored, 0, nullptr, nullptr, nullptr},
+    {"visual", kIgnoredValue, 0, nullptr, nullptr, nullptr},
 };
 
 // The option `word` names ("-name" or "--name", with "=value" or not);
@@ -55,6 +80,29 @@ const Option* FindOption(const std::string& word, std::string* value, bool* has_
     return &option;
   }
   return nullptr;
+}
+
+bool IsDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The Windows forms of the host's modes, as whole words in either case:
+// "/s -s s", "/c -c c /c:N", and "/p -p /l /a" followed by a window number.
+// Answers how many words the form takes (0: `word` is none of them).
+enum WindowsForm { kNotWindowsForm, kAlone, kWithNumber };
+
+WindowsForm ReadWindowsForm(const std::string& word) {
+  std::string lower;
+  for (char c : word) lower += (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+  for (const char* alone : {"/s", "-s", "s", "/c", "-c", "c"})
+    if (lower == alone) return kAlone;
+  if (lower.rfind("/c:", 0) == 0 && IsDigits(lower.substr(3))) return kAlone;
+  for (const char* numbered : {"/p", "-p", "/l", "/a"})
+    if (lower == numbered) return kWithNumber;
+  return kNotWindowsForm;
 }
 
 // Decimal digits alone, no sign, from 0 to max.
@@ -118,6 +166,40 @@ bool ReadEffectList(const std::string& text, Playlist* playlist, std::string* ba
   return true;
 }
 
+// Decimal digits at `*p`, at most 5 of them, moving past them.
+bool ReadDimension(const char** p, int32_t* number) {
+  int32_t value = 0, digits = 0;
+  for (; **p >= '0' && **p <= '9'; ++*p) {
+    if (++digits > 5) return false;
+    value = value * 10 + (**p - '0');
+  }
+  *number = value;
+  return digits > 0;
+}
+
+// X's geometry: [=][WIDTHxHEIGHT][{+-}X{+-}Y], a size of at least 1 by 1.
+bool ReadGeometry(const std::string& text, WindowGeometry* geometry) {
+  WindowGeometry read = {};
+  const char* p = text.c_str();
+  if (*p == '=') ++p;
+  if (*p >= '0' && *p <= '9') {
+    if (!ReadDimension(&p, &read.width) || (*p != 'x' && *p != 'X')) return false;
+    ++p;
+    if (!ReadDimension(&p, &read.height) || read.width < 1 || read.height < 1) return false;
+    read.has_size = 1;
+  }
+  if (*p == '+' || *p == '-') {
+    read.from_right = *p++ == '-';
+    if (!ReadDimension(&p, &read.x) || (*p != '+' && *p != '-')) return false;
+    read.from_bottom = *p++ == '-';
+    if (!ReadDimension(&p, &read.y)) return false;
+    read.has_place = 1;
+  }
+  if (*p || (!read.has_size && !read.has_place)) return false;
+  *geometry = read;
+  return true;
+}
+
 std::string Range(const Option& option) {
   char text[160];
   switch (option.kind) {
@@ -128,6 +210,15 @@ std::string Range(const Option& option) {
       std::snprintf(text, sizeof text,
                     "effect numbers from 0 to %d or effect names, separated by commas",
                     (int)kEffectCount - 1);
+      break;
+    case kHostValue:
+      std::snprintf(text, sizeof text, "a window id");
+      break;
+    case kGeometry:
+      std::snprintf(text, sizeof text, "a size and place such as 800x600+40+30");
+      break;
+    case kIgnoredValue:
+      std::snprintf(text, sizeof text, "a value");
       break;
     default:
       std::snprintf(text, sizeof text, "a file name of at most %d bytes",
@@ -142,6 +233,13 @@ OptionsReading Bad(const Option& option, const char* what) {
                                what};
 }
 
+OptionsReading Unrecognized(const std::string& word) {
+  static const char kFormat[] = "quibex: unrecognized option \"%s\"; quibex --help lists the options";
+  std::string message(sizeof kFormat + word.size(), '\0');
+  message.resize((size_t)std::snprintf(message.data(), message.size(), kFormat, word.c_str()));
+  return {kOptionsBad, {}, message};
+}
+
 }  // namespace
 
 OptionsReading ReadOptions(const std::vector<std::string>& words, RunSettings* run) {
@@ -152,15 +250,37 @@ OptionsReading ReadOptions(const std::vector<std::string>& words, RunSettings* r
     bool has_value = false;
     const Option* option = FindOption(words[i], &value, &has_value);
     if (!option) {
+      WindowsForm form = ReadWindowsForm(words[i]);
+      if (form == kNotWindowsForm) return Unrecognized(words[i]);
       reading.host_words.push_back(words[i]);
+      if (form == kWithNumber) {
+        if (i + 1 == words.size() || !IsDigits(words[i + 1]))
+          return {kOptionsBad, {}, "quibex: " + words[i] + " takes a window number"};
+        reading.host_words.push_back(words[++i]);
+      }
       continue;
     }
-    if (option->kind == kHelp) return {kOptionsHelp, {}, {}};
-    if (option->kind == kVersion) return {kOptionsVersion, {}, {}};
-    if (option->kind == kNoSounds) {
-      if (has_value) return {kOptionsBad, {}, "quibex: -no-sounds takes no value"};
-      no_sounds = true;
-      continue;
+    switch (option->kind) {
+      case kHelp:
+        return {kOptionsHelp, {}, {}};
+      case kVersion:
+        return {kOptionsVersion, {}, {}};
+      case kNoSounds:
+      case kHostWord:
+      case kWindow:
+      case kFps:
+      case kNoFps:
+      case kIgnored:
+        if (has_value) return {kOptionsBad, {}, std::string("quibex: -") + option->name +
+                                                    " takes no value"};
+        if (option->kind == kNoSounds) no_sounds = true;
+        if (option->kind == kHostWord) reading.host_words.push_back(words[i]);
+        if (option->kind == kWindow) reading.in_window = true;
+        if (option->kind == kFps || option->kind == kNoFps)
+          run->show_frame_rate = option->kind == kFps;
+        continue;
+      default:
+        break;
     }
     if (!has_value) {
       if (i + 1 == words.size()) return Bad(*option, "");
@@ -189,6 +309,13 @@ OptionsReading ReadOptions(const std::vector<std::string>& words, RunSettings* r
         run->*option->given = 1;
         break;
       }
+      case kHostValue:
+        reading.host_words.push_back(std::string("-") + option->name);
+        reading.host_words.push_back(value);
+        break;
+      case kGeometry:
+        if (!ReadGeometry(value, &reading.geometry)) return Bad(*option, shown.c_str());
+        break;
       default:
         break;
     }
@@ -215,7 +342,7 @@ std::string OptionsUsage(const char* program) {
                 (int)kSpeedMax, (int)kDynamicMax, SwitchInterval(0) / 1000.0, (int)kChangeMax,
                 SwitchInterval(kChangeMax) / 1000.0);
   std::string text = std::string("Usage: ") + program +
-      " [OPTION...] [-root | -window-id ID | /s | /p ID | /c]\n"
+      " [OPTION...] [-root | -window-id ID | -window | /s | /p ID | /c]\n"
       "Plays effects over a picture of the desktop; an XScreenSaver display program.\n"
       "\n" + ranges +
       "  -effects LIST        the effects to play, in order: numbers or names\n"
@@ -224,8 +351,21 @@ std::string OptionsUsage(const char* program) {
       "  -sound-change FILE   wave file played at each change of effect\n"
       "  -sound-exit FILE     wave file played at the end\n"
       "  -no-sounds           play no sound\n"
-      "  --help               show this text\n"
+      "  -h, --help           show this text\n"
       "  --version            show the program's version\n"
+      "\n"
+      "XScreenSaver's options for its display programs:\n"
+      "  -root                draw in the daemon's window (XSCREENSAVER_WINDOW),\n"
+      "                       else on the root window\n"
+      "  -window-id ID        draw in the X window ID\n"
+      "  -window              the saver in an ordinary window\n"
+      "  -geometry WxH+X+Y    that window's size and place\n"
+      "  -fps, -no-fps        show or hide the frame rate in the corner\n"
+      "  -visual V, -install, -noinstall, -mono, -pair\n"
+      "                       accepted; they change nothing\n"
+      "\n"
+      "The Windows forms: /s (or -s, s) full screen; /c (-c, c, /c:N) settings;\n"
+      "/p N (-p N, /l N) inside window N; /a N password (Windows 95 only).\n"
       "\n"
       "The options hold for this run and are never saved; without them the\n"
       "settings file decides, which \"quibex -c\" edits.\n"
@@ -240,22 +380,32 @@ std::string OptionsUsage(const char* program) {
 }
 
 #ifndef _WIN32
-int TakeCommandLineOptions(int argc, char** argv) {
+// What --help and --version print goes out whole or the run fails: a full
+// disk or a closed pipe is reported (status 1), as the GNU tools do.
+static int PrintToStandardOutput(const std::string& text) {
+  bool written = std::fputs(text.c_str(), stdout) >= 0;
+  written = std::fflush(stdout) == 0 && written;
+  if (written && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "quibex: write error: %s\n", std::strerror(errno ? errno : EIO));
+  return 1;
+}
+
+int TakeCommandLineOptions(int argc, char** argv, bool* in_window, WindowGeometry* geometry) {
   std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   OptionsReading reading = ReadOptions(words, &g_run_settings);
   switch (reading.verdict) {
     case kOptionsHelp:
-      std::fputs(OptionsUsage("quibex").c_str(), stdout);
-      return 0;
+      return PrintToStandardOutput(OptionsUsage("quibex"));
     case kOptionsVersion:
-      std::printf("%s\n", VersionLine().c_str());
-      return 0;
+      return PrintToStandardOutput(VersionLine() + "\n");
     case kOptionsBad:
       std::fprintf(stderr, "%s\n", reading.message.c_str());
       return kOptionsBadStatus;
     case kOptionsRun:
       break;
   }
+  *in_window = reading.in_window;
+  *geometry = reading.geometry;
   if (reading.host_words.size() != words.size()) {
     const char* line = GetCommandLineA();
     std::string program(line, (size_t)(SkipProgramName(line) - line));

@@ -5,10 +5,13 @@
 #include <winapi_ext_kernel.h>
 #include <winapi_ext_x11.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "host/host.h"
+#include "host/saver_frame.h"
+#include "host/xscreensaver_images.h"
 
 namespace {
 
@@ -118,6 +121,12 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
       chosen = true;
     }
   }
+  // The frame is ours and of the size asked for: the full saver, whatever
+  // its size.
+  if (!chosen && system.in_window) {
+    uintptr_t frame = system.open_window();
+    return frame ? "-p " + std::to_string(frame) : "/p 0";
+  }
   if (!chosen && words.empty() && has_variable) {
     target = WindowNumber(variable);
     chosen = true;
@@ -128,13 +137,44 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
   return std::string(full ? "-p " : "/p ") + std::to_string(target);
 }
 
-void ApplyXScreenSaverConventions() {
+namespace {
+
+WindowGeometry g_frame_geometry;
+
+uintptr_t OpenFrame() {
+  ChooseDisplayBackend();
+  return (uintptr_t)OpenSaverFrame(g_frame_geometry);
+}
+
+// The window that -window-id, XSCREENSAVER_WINDOW or /p named, as given.
+std::string NamedWindow(const char* arguments) {
+  std::vector<std::string> words = Words(arguments);
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (IsWord(words[i], "-window-id")) return "-window-id " + words[i + 1];
+  const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+  if (variable && *variable) return std::string("XSCREENSAVER_WINDOW ") + variable;
+  return words.empty() ? std::string("the window") : words[0] + " " + words.back();
+}
+
+}  // namespace
+
+void ApplyXScreenSaverConventions(bool in_window, const WindowGeometry& geometry) {
   const char* line = GetCommandLineA();
-  const char* arguments = SkipProgramName(line);
-  XScreenSaverSystem system = {std::getenv("XSCREENSAVER_WINDOW"), RootWindow, CoversScreen};
-  std::string mapped = XScreenSaverArguments(arguments, system);
+  // Kept: the command line is replaced below.
+  const std::string arguments = SkipProgramName(line);
+  g_frame_geometry = geometry;
+  // The desktop's source is settled before anything reads the screen or a
+  // daemon's screenshot; the dialogs need none.
+  HostMode given = ReadArguments(arguments.c_str()).mode;
+  const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+  bool dialog = given == kModeConfigureOwned || given == kModePasswordChange ||
+                (given == kModeConfigure && !in_window && !(variable && *variable));
+  if (!dialog) ApplyImagePreferences();
+  XScreenSaverSystem system = {std::getenv("XSCREENSAVER_WINDOW"), RootWindow, CoversScreen,
+                               in_window, OpenFrame};
+  std::string mapped = XScreenSaverArguments(arguments.c_str(), system);
   if (!mapped.empty()) {
-    std::string program(line, (size_t)(arguments - line));
+    std::string program(line, (size_t)(SkipProgramName(line) - line));
     while (!program.empty() && (unsigned char)program.back() <= 32) program.pop_back();
     WinapiSetCommandLine((program + " " + mapped).c_str());
   }
@@ -142,5 +182,12 @@ void ApplyXScreenSaverConventions() {
   // windows must not show as bare X windows beside it.
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
   if (mode == kModeSaver || mode == kModePreview) ChooseDisplayBackend();
+}
+
+void RequireNamedWindow(const char* given) {
+  HostRequest request = ReadArguments(SkipProgramName(GetCommandLineA()));
+  if (request.mode != kModePreview || IsWindow((HWND)(UINT_PTR)request.window_number)) return;
+  std::fprintf(stderr, "quibex: %s: no such window\n", NamedWindow(given).c_str());
+  ExitProcess(kOptionsBadStatus);
 }
 #endif

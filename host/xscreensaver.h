@@ -5,6 +5,8 @@
 //                  daemon's full-screen window, or the settings' preview),
 //                  else into the root window itself
 //   -window-id ID  draw into window ID (decimal, or hex after 0x)
+//   -window        the full saver in an ordinary window of our own
+//                  (saver_frame.h), when neither of the above is given
 //   no arguments   with XSCREENSAVER_WINDOW set, as -root
 //
 // Each becomes the host's child-of-window mode: "-p NUMBER" for a window
@@ -14,16 +16,21 @@
 // a window smaller than every monitor (the miniature preview). The daemon
 // owns input and locking, and ends the program with SIGTERM, which the
 // display backend turns into WM_CLOSE.
-// The program's own options (options.h) are taken off the command line
-// before these are read; no other argument is read.
+// The program's own options (options.h) are read first: they refuse any
+// word that is not an option, and take off the command line all but the
+// host's words and -root and -window-id.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "host/options.h"
 
 struct XScreenSaverSystem {
   const char* xscreensaver_window;        // the variable's value, or null
   uintptr_t (*root_window)();             // the root window's number
   bool (*covers_screen)(uintptr_t number);
+  bool in_window;                         // -window was given
+  uintptr_t (*open_window)();             // makes that window: its number, or 0
 };
 
 // The host's arguments for `arguments` (the text after the program's
@@ -34,4 +41,10 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
 // Replaces the command line's arguments by XScreenSaverArguments' answer;
 // then, for the saver modes (full screen and child of a window), picks the
 // X display unless a display backend was chosen by name (QUIBEX_BACKEND).
-void ApplyXScreenSaverConventions();
+// `in_window` and `geometry`: -window and -geometry.
+void ApplyXScreenSaverConventions(bool in_window = false, const WindowGeometry& geometry = {});
+
+// Once the command line is the host's: a child-of-window mode whose window
+// is not there ends the program with one line naming the window as `given`
+// (the arguments before ApplyXScreenSaverConventions) and status 2.
+void RequireNamedWindow(const char* given);

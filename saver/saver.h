@@ -79,6 +79,10 @@ extern const EffectDrawFn EffectDrawFns[kEffectCount];
 
 int DrawFrame(HWND window, HDC dc, SaverState* state);
 
+// DrawFrame, and with -fps (g_run_settings.show_frame_rate) the frame-rate
+// box over it (frame_rate_box.cpp).
+int DrawFrameWithRate(HWND window, HDC dc, SaverState* state);
+
 // ---- the random source
 // The process's one random source, a linear congruential generator whose
 // arithmetic wraps modulo 2^32 (unsigned, so the wrap is defined). Inline:
@@ -95,4 +99,4 @@ inline int32_t NextRandom() {
 // ---- sound
 // Plays the wave sound that `text` names: at once, or to its end when
 // `wait` is 1.
-void PlaySoundFile(const char* text, int wait);
+int PlaySoundFile(const char* text, int wait);  // 1: the sound call succeeded

@@ -184,7 +184,7 @@ QUIBEX_EXPORT LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM w
       if (state) {
         state->paint_width = paint.rcPaint.right;
         state->paint_height = paint.rcPaint.bottom;
-        DrawFrame(window, dc, state);
+        DrawFrameWithRate(window, dc, state);
       }
       EndPaint(window, &paint);
       return 1;

@@ -4,6 +4,6 @@
 // caller goes on at once; the text goes to the sound call unchanged, "NO"
 // included. "NO" names no file and stands for no sound: without
 // SND_NODEFAULT the platform would play its default sound in its place.
-void PlaySoundFile(const char* text, int wait) {
-  PlaySoundA(text, nullptr, wait == 1 ? 0x82 : 0x83);
+int PlaySoundFile(const char* text, int wait) {
+  return PlaySoundA(text, nullptr, wait == 1 ? 0x82 : 0x83) ? 1 : 0;
 }

@@ -90,7 +90,9 @@ bool SaverProcess::Launch(std::vector<std::string> argv, const std::vector<std::
   if (!program || argv.empty() || folder_.empty()) return false;
   if (argv[0].empty()) argv[0] = program;
 
-  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_, "SDL_AUDIODRIVER=dummy"};
+  // The home folder is the test's too: XScreenSaver's preferences are read there.
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_, "HOME=" + folder_,
+                                  "SDL_AUDIODRIVER=dummy"};
   env.insert(env.end(), variables.begin(), variables.end());
   auto overridden = [&](const char* entry) {
     for (const std::string& e : env) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quibex -c on the X display: the settings dialog comes up with GTK, Enter
-# (a real key press) saves the settings and ends it with 1; Escape ends it
-# with 0 and leaves the file as it was. Skipped (77) without a display.
+# (a real key press) saves the settings and ends it with 0, as a command
+# that did its work; Escape ends it with 0 too and leaves the file as it
+# was. Skipped (77) without a display.
 #
 #   gtk_keys_test.sh PATH/quibex
 set -u
@@ -46,6 +47,6 @@ press() {
 }
 
 saved=$'[OPTION]\r\nSPEED=3\r\nDYNAMIC=7\r\nCHANGE=0\r\nSOUND_STARTUP=NO\r\nSOUND_CHANGE=NO\r\nSOUND_EXIT=NO\r\n[LIST]\r\n000=0\r\n001=11\r\nLISTNUM=2\r\n'
-press Return 1 "$saved"
+press Return 0 "$saved"
 press Escape 0 "$start"
 exit $failed

@@ -7,7 +7,7 @@
 # left by a killed save goes with the next save; with no settings file the
 # dialog lists what the saver would play, every effect, and OK keeps it. A save that cannot be
 # made shows a message box, answered with Enter too; each run ends within
-# 5 s of the first Enter, with 1. Skipped (77) without a display.
+# 5 s of the first Enter, with 0 when the save was made and 1 when not. Skipped (77) without a display.
 #
 #   gtk_save_test.sh PATH/quibex
 set -u
@@ -41,7 +41,8 @@ passed() {
 }
 
 # Runs the dialog and presses Enter in it, then in the message box when
-# `box` is 1; fails the case unless it ends with 1 within 5 s.
+# `box` is 1 (a save that fails); fails the case unless it ends within 5 s
+# with 1 after a failed save, else 0.
 save() {
   local name=$1 box=$2
   if ! open_dialog "$quibex"; then
@@ -65,7 +66,7 @@ save() {
   fi
   wait "$pid"
   local code=$?
-  [ "$code" = 1 ] || fail "$name: exit $code, expected 1"
+  [ "$code" = "$box" ] || fail "$name: exit $code, expected $box"
   [ $((SECONDS - began)) -le 6 ] || fail "$name: took $((SECONDS - began)) s"
   return 0
 }

@@ -157,6 +157,42 @@ void ReadAndDismiss(HWND box) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
+int g_boxes;
+
+void AnswerMessageBox(HWND box, void*) {
+  ++g_boxes;
+  ReadAndDismiss(box);
+}
+
+TEST_CASE("Test says so when a sound could not be played, and not for NO or empty boxes") {
+  struct Case {
+    const char* startup;
+    int boxes;
+  } cases[] = {
+      {"/no/such/folder/start.wav", 1},
+      {"NO", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    HWND dialog = OpenDialog(kSounds);
+    SetDlgItemTextA(dialog, IDC_SOUND_STARTUP, c.startup);
+    WinapiSoundRecord(TRUE);
+    g_boxes = 0;
+    g_box_text.clear();
+    WinapiSetDialogHook(AnswerMessageBox, nullptr);
+    Press(dialog, IDC_TEST);
+    WinapiSetDialogHook(nullptr, nullptr);
+    CHECK_EQ(WinapiSoundCallCount(), 3);
+    CHECK_MSG(g_boxes == c.boxes, "[%s]: %d message boxes", c.startup, g_boxes);
+    // "ｻｳﾝﾄﾞを再生できませんでした。"
+    if (c.boxes)
+      CHECK_MSG(g_box_text.find("\xbb\xb3\xdd\xc4\xde\x82\xf0\x8d\xc4\x90\xb6") == 0,
+                "box text [%s]", g_box_text.c_str());
+    WinapiSoundStopRecording();
+    DestroyWindow(dialog);
+  }
+}
+
 TEST_CASE("a long sound text: Browse and Test take 255 characters of it") {
   std::string long_text(300, 'w');
   HWND dialog = OpenDialog(nullptr);

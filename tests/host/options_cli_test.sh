@@ -55,9 +55,30 @@ done <<'TABLE'
 TABLE
 [ ! -e "$XDG_CONFIG_HOME" ] || fail "a refused run made $XDG_CONFIG_HOME"
 
-# What is left is the host's: a word that follows no convention is refused
-# as before, options or not.
-run -speed 3 -effects snow /x
-[ $status = 255 ] || fail "-speed 3 -effects snow /x: status $status, expected 255"
+# A word that is no option is refused by name before anything starts.
+for args in "--bogus" "-speeed 3" "-sync" "-clear" "-root foo" "-speed 3 -effects snow /x"; do
+  read -ra words <<<"$args"
+  run "${words[@]}"
+  [ $status = 2 ] && [ -z "$out" ] || fail "[$args]: status $status, printed [$out]"
+  case $err in
+    "quibex: unrecognized option \""*"\"; quibex --help lists the options") ;;
+    *) fail "[$args]: [$err]" ;;
+  esac
+done
+run -h
+case $out in "Usage: quibex "*) ;; *) fail "-h: [$out]" ;; esac
+
+# A window that is not there is named.
+run -window-id 0x7fffff
+[ $status = 2 ] && [ "$err" = "quibex: -window-id 0x7fffff: no such window" ] ||
+  fail "-window-id 0x7fffff: status $status, [$err]"
+
+# What --help and --version print must arrive.
+for word in --help --version; do
+  timeout 5 "$program" $word >/dev/full 2>"$scratch/err"
+  status=$?
+  [ $status = 1 ] && grep -q "write error" "$scratch/err" ||
+    fail "$word >/dev/full: status $status, [$(cat "$scratch/err")]"
+done
 
 [ $failures = 0 ] && echo "ok" || exit 1

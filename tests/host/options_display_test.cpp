@@ -68,7 +68,7 @@ TEST_F(OptionsDisplayTest, OptionsPlayBlackOverTheFileAndWriteNothing) {
     }
     EXPECT_TRUE(black) << "the screen never went black";
     saver.Signal(SIGTERM);
-    EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+    EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
     EXPECT_EQ(FolderEntries(saver.folder()), std::set<std::string>{"quibex"});
     EXPECT_EQ(FolderEntries(saver.folder() + "/quibex").size(), absent ? 0u : 1u);
     EXPECT_EQ(FileBytes(ini), before);
@@ -85,7 +85,7 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   ASSERT_TRUE(saver.Start(first, {"-root"}));
   EXPECT_TRUE(SomethingDrawn(&saver, kLimitMs)) << "nothing drawn on a first run";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
   EXPECT_TRUE(FolderEntries(saver.folder() + "/quibex").empty()) << "a first run wrote a file";
 
   server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite);
@@ -96,7 +96,57 @@ TEST_F(OptionsDisplayTest, FirstRunDrawsAndAnEmptiedOrderDoesNot) {
   // Six frames at speed 5.
   EXPECT_FALSE(SomethingDrawn(&idle, 3000));
   idle.Signal(SIGTERM);
-  EXPECT_EQ(idle.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(idle.WaitForExit(kLimitMs), -2000 - SIGTERM);
+}
+
+// -fps shows XScreenSaver's frame-rate box: white text in the bottom left
+// corner over Black's black screen; -no-fps after it takes it away again.
+TEST_F(OptionsDisplayTest, FpsDrawsTheFrameRateInTheBottomLeftCorner) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "-fps" : "-fps -no-fps");
+    std::vector<std::string> arguments = {"-root", "-fps", "-speed", "7", "-effects", "13"};
+    if (!shown) arguments.push_back("-no-fps");
+    SaverProcess saver;
+    ASSERT_TRUE(saver.Start(SaverSettingsFile{}, arguments));
+    unsigned long white = server().PixelOf(kWhite);
+    bool black = false, text = false;
+    for (int waited = 0; waited < 3000 && !(black && text) && saver.Running(); waited += 20) {
+      black = AllBlack();
+      text = false;
+      for (int x = 10; x < 120 && !text; ++x) {
+        std::vector<unsigned long> column = server().Column(x);
+        for (int y = 400; y < 470 && !text; ++y) text = column[y] == white;
+      }
+      SleepMs(20);
+    }
+    EXPECT_TRUE(black) << "the screen never went black";
+    EXPECT_EQ(text, shown) << "white text in the bottom left corner";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  }
+}
+
+// -window is the full saver in an ordinary window of -geometry's size and
+// place: black inside it with Black, the desktop around it, and no
+// override-redirect window over the screen.
+TEST_F(OptionsDisplayTest, WindowRunsTheSaverInAnOrdinaryWindow) {
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(SaverSettingsFile{}, {"-window", "-geometry", "200x150+50+60",
+                                                "-speed", "7", "-effects", "13"}));
+  unsigned long white = server().PixelOf(kWhite), black = server().PixelOf(0);
+  bool inside = false;
+  for (int waited = 0; waited < kLimitMs && !inside && saver.Running(); waited += 20) {
+    inside = server().Pixel(60, 70) == black && server().Pixel(240, 200) == black;
+    SleepMs(20);
+  }
+  EXPECT_TRUE(inside) << "the window never went black";
+  EXPECT_EQ(server().Pixel(40, 70), white) << "left of the window";
+  EXPECT_EQ(server().Pixel(260, 200), white) << "right of the window";
+  EXPECT_EQ(server().Pixel(60, 220), white) << "below the window";
+  EXPECT_TRUE(server().OverrideRedirectWindows().empty());
+  EXPECT_EQ(server().Xdotool({"search", "--name", "^Quibex$"}), 0) << "no window titled Quibex";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
 }
 
 }  // namespace

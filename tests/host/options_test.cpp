@@ -127,13 +127,77 @@ TEST_CASE("--help and --version end the reading where they stand") {
   CHECK(VersionLine().rfind("quibex ", 0) == 0);
 }
 
-TEST_CASE("words that only look like options stay the host's") {
+TEST_CASE("the Windows forms and XScreenSaver's options are the words left to the host") {
+  struct Row { std::vector<std::string> words; const char* host; };
+  const Row rows[] = {
+      {{"/s"}, "/s"}, {{"-S"}, "-S"}, {{"s"}, "s"}, {{"/C"}, "/C"}, {{"-c"}, "-c"},
+      {{"c"}, "c"}, {{"/c:1234"}, "/c:1234"}, {{"/p", "12"}, "/p|12"}, {{"-P", "12"}, "-P|12"},
+      {{"/L", "5"}, "/L|5"}, {{"/a", "7"}, "/a|7"},
+      {{"-root", "-fps"}, "-root"}, {{"--root"}, "--root"},
+      {{"--window-id=0x2a", "-speed", "3"}, "-window-id|0x2a"},
+      {{"-visual", "default", "-install", "-noinstall", "-mono", "-pair", "-no-fps"}, ""},
+      {{"-window", "-geometry", "640x480+10+20"}, ""},
+  };
+  for (const Row& row : rows) {
+    RunSettings run = {};
+    OptionsReading r = ReadOptions(row.words, &run);
+    CHECK_MSG(r.verdict == kOptionsRun, "[%s] refused: %s", Joined(row.words).c_str(),
+              r.message.c_str());
+    CHECK_MSG(Joined(r.host_words) == row.host, "[%s]: host words [%s]",
+              Joined(row.words).c_str(), Joined(r.host_words).c_str());
+  }
   RunSettings run = {};
-  OptionsReading r = ReadOptions({"-speedy", "-s", "/speed", "--", "-", "-effects-x"}, &run);
-  CHECK(r.verdict == kOptionsRun);
-  CHECK_MSG(Joined(r.host_words) == "-speedy|-s|/speed|--|-|-effects-x", "[%s]",
-            Joined(r.host_words).c_str());
-  CHECK(!run.has_speed && !run.has_playlist);
+  CHECK(ReadOptions({"-h"}, &run).verdict == kOptionsHelp);
+}
+
+TEST_CASE("any other word is refused by name, near misses and stray words alike") {
+  const std::vector<std::string> rows[] = {
+      {"-speeed", "3"}, {"-sync"}, {"-sound-startp", "x.wav"}, {"-clear"},
+      {"-change-interval", "3"}, {"--bogus"}, {"/x"}, {"ss"}, {"/c:"}, {"/c:1a"}, {"--"},
+      {"-"}, {"/speed"}, {"-speedy"}, {"-effects-x"}, {"-root", "foo"}, {"/s", "/s:1"},
+  };
+  for (const auto& words : rows) {
+    RunSettings run = {};
+    OptionsReading r = ReadOptions(words, &run);
+    const std::string& word = words.back() == "3" || words.back() == "x.wav" ? words[0]
+                                                                             : words.back();
+    std::string expected = "quibex: unrecognized option \"" + word +
+                           "\"; quibex --help lists the options";
+    CHECK_MSG(r.verdict == kOptionsBad && r.message == expected, "[%s]: [%s]",
+              Joined(words).c_str(), r.message.c_str());
+  }
+  RunSettings run = {};
+  CHECK(ReadOptions({"/p", "abc"}, &run).message == "quibex: /p takes a window number");
+  CHECK(ReadOptions({"-s", "/l"}, &run).message == "quibex: /l takes a window number");
+  CHECK(ReadOptions({"-fps=1"}, &run).message == "quibex: -fps takes no value");
+}
+
+TEST_CASE("-geometry reads X's size and place, and -fps the last word of the two") {
+  struct Row { const char* text; bool good; WindowGeometry expected; };
+  const Row rows[] = {
+      {"640x480", true, {1, 640, 480, 0, 0, 0, 0, 0}},
+      {"+10-20", true, {0, 0, 0, 1, 10, 20, 0, 1}},
+      {"=100X50-5+6", true, {1, 100, 50, 1, 5, 6, 1, 0}},
+      {"3x", false, {}}, {"x4", false, {}}, {"0x5", false, {}}, {"10x10+5", false, {}},
+      {"abc", false, {}}, {"", false, {}}, {"640x480 ", false, {}}, {"999999x1", false, {}},
+  };
+  for (const Row& row : rows) {
+    RunSettings run = {};
+    OptionsReading r = ReadOptions({"-window", "-geometry", row.text}, &run);
+    CHECK_MSG((r.verdict == kOptionsRun) == row.good, "[%s]: %s", row.text, r.message.c_str());
+    if (!row.good || r.verdict != kOptionsRun) continue;
+    const WindowGeometry& g = r.geometry;
+    const WindowGeometry& e = row.expected;
+    CHECK_MSG(r.in_window && g.has_size == e.has_size && g.width == e.width &&
+                  g.height == e.height && g.has_place == e.has_place && g.x == e.x &&
+                  g.y == e.y && g.from_right == e.from_right && g.from_bottom == e.from_bottom,
+              "[%s]", row.text);
+  }
+  RunSettings run = {};
+  ReadOptions({"-fps", "-no-fps"}, &run);
+  CHECK(!run.show_frame_rate);
+  ReadOptions({"-no-fps", "-fps"}, &run);
+  CHECK(run.show_frame_rate);
 }
 
 TEST_CASE("the run's values go over the file's, and only those given") {

@@ -22,6 +22,8 @@ cat >"$scratch/expected" <<LIST
 ./usr/bin/quibex -> ../libexec/xscreensaver/quibex
 ./usr/libexec/xscreensaver/quibex
 ./usr/share/applications/quibex-settings.desktop
+./usr/share/doc/quibex/changelog.gz
+./usr/share/doc/quibex/copyright
 ./usr/share/man/man6/quibex.6.gz
 ./usr/share/xscreensaver/config/quibex.xml
 LIST
@@ -49,10 +51,23 @@ grep -qx "Exec=quibex -c" "$root/usr/share/applications/quibex-settings.desktop"
 man=$(zcat "$root/usr/share/man/man6/quibex.6.gz")
 echo "$man" | grep -q "^\.TH QUIBEX 6 .*$version" || fail "man page heading"
 for option in speed dynamic change effects sound\\\\-startup sound\\\\-change sound\\\\-exit \
-              no\\\\-sounds root window\\\\-id; do
+              no\\\\-sounds root window\\\\-id geometry fps no\\\\-fps; do
   echo "$man" | grep -q "^\.B.*\\\\-$option" || fail "man page lacks -$option"
+done
+for name in 'quibex\-settings.desktop' '~/.xscreensaver' grabDesktopImages chooseRandomImages; do
+  echo "$man" | grep -qF -- "$name" || fail "man page does not name $name"
 done
 python3 "$source/tests/package/check_settings_page.py" \
   "$root/usr/share/xscreensaver/config/quibex.xml" "$root/usr/libexec/xscreensaver/quibex" ||
   fail "the installed settings page"
+# Debian's own checks: no error and no warning.
+command -v lintian >/dev/null || fail "lintian is not installed (make deps)"
+lintian_status=0
+lintian "$deb" >"$scratch/lintian" 2>"$scratch/lintian.err" || lintian_status=$?
+grep -E '^[EW]: ' "$scratch/lintian" && fail "lintian reports the lines above"
+[ $lintian_status = 0 ] || { cat "$scratch/lintian.err"; fail "lintian ended with $lintian_status"; }
+objdump -h "$root/usr/libexec/xscreensaver/quibex" | grep -q '\.comment' &&
+  fail "the program has a .comment section"
+zcat "$root/usr/share/doc/quibex/changelog.gz" | head -1 | grep -q "^quibex ($version) " ||
+  fail "the changelog's first entry is not $version"
 echo "ok: $(basename "$deb")"

@@ -66,14 +66,16 @@ TEST_F(ForeignWindowTest, PreviewDrawsInsideTheWindowAndDiesWithIt) {
   EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
 }
 
+// The Linux program says which window it did not find, as a refused
+// argument (the .scr ends with -1 and says nothing).
 TEST_F(ForeignWindowTest, PreviewOfANumberThatIsNoWindowFails) {
   SaverProcess saver;
   ASSERT_TRUE(saver.Start(SaverSettingsFile{}, {"/p", "12345"}));
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 255);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), 2);
 }
 
-// Every way XScreenSaver names a window; each must end by SIGTERM with the
-// loop's own value.
+// Every way XScreenSaver names a window; SIGTERM closes the saver's
+// windows and the process then ends by the signal.
 struct NamedWindowCase {
   const char* name;
   std::vector<std::string> arguments;  // "ID" stands for the window's number
@@ -97,7 +99,7 @@ TEST_P(NamedWindowTest, DrawsInsideItsSizeAndEndsOnSigterm) {
   EXPECT_TRUE(WaitForDrawingIn(&saver, kX, kY, kW, server().PixelOf(kHost)));
   ExpectOutsideUntouched(kX, kY, kW, kH);
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -126,7 +128,7 @@ TEST_F(ForeignWindowTest, TakesTheDesktopFromTheDaemonsScreenshot) {
   EXPECT_TRUE(seen) << "the frame at (" << kX + 300 << ", " << kY + 200
                     << ") never showed the screenshot's colour";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -155,7 +157,33 @@ TEST_F(ForeignWindowTest, PreviewLargerThanTheMiniatureIsFilledByTheScreen) {
   EXPECT_TRUE(filled) << "the shrunk screen does not fill the 320 x 240 pane";
   EXPECT_TRUE(named) << "no effect's name at the pane's top left";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
+  server().Destroy(host);
+}
+
+// xscreensaver-settings leaves a screenshot of the whole screen on its pane
+// (the daemon, one of its window's size): it is the screen from its origin,
+// so the whole of it, shrunk, fills the pane up to its left and top edges.
+TEST_F(ForeignWindowTest, PaneWithAWholeScreenScreenshotShowsTheWholeScreen) {
+  constexpr uint32_t kShot = 0x00C000;
+  Window host = server().MakeWindow(kX, kY, 320, 240, kHost);
+  server().SetScreenshot(host, kShot);
+  SaverSettingsFile settings;
+  settings.speed = 0;
+  settings.playlist = {0};
+  SaverProcess saver;
+  ASSERT_TRUE(saver.Start(settings, {}, {{"XSCREENSAVER_WINDOW", Hex(host)}}));
+  unsigned long shot = server().PixelOf(kShot);
+  bool filled = false;
+  for (int waited = 0; waited < kLimitMs && !filled && saver.Running(); waited += 10) {
+    // Below the effect's name; a screenshot placed at the pane's own place
+    // would leave the left 300 / 1024 and the top 200 / 768 of it black.
+    filled = server().Pixel(kX + 2, kY + 30) == shot && server().Pixel(kX + 300, kY + 2) == shot;
+    SleepMs(10);
+  }
+  EXPECT_TRUE(filled) << "the pane's left or top edge does not show the screenshot";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -174,7 +202,7 @@ TEST_F(ForeignWindowTest, RunsFullSizeInAWindowThatCoversTheScreen) {
   }
   EXPECT_TRUE(seen) << "no full-size frame of the desktop in the daemon's window";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   server().Destroy(host);
 }
 
@@ -192,7 +220,7 @@ TEST_F(ForeignWindowTest, RootDrawsOnTheDesktopAndGivesItBack) {
   EXPECT_TRUE(seen) << "no frame on the root window";
   EXPECT_TRUE(server().OverrideRedirectWindows().empty());
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   EXPECT_EQ(server().Pixel(500, 0), desktop) << "at (500, 0) after the end";
 }
 

@@ -269,12 +269,13 @@ TEST_F(FullScreen24Test, UsesNoProcessorBetweenFramesAtSpeedZero) {
 }
 
 // The daemon's way of ending a program ends the saver through its own
-// close: the exit value is the loop's 0, not death by the signal.
+// close (its windows are gone), and then the process by the signal, as the
+// daemon expects of its display programs.
 TEST_F(FullScreen24Test, EndsCleanlyOnSigterm) {
   SaverProcess saver;
   ASSERT_GT(StartAndWaitForFirstFrame(&saver, SaverSettingsFile{}), -100000) << "no first frame";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), 0);
+  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM) << "not ended by SIGTERM";
   EXPECT_TRUE(server().OverrideRedirectWindows().empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "host/saver_frame.h"
 #include "host/xscreensaver.h"
 #include "winapi_ext_kernel.h"
 
@@ -54,11 +55,56 @@ const Case kCases[] = {
 
 TEST(XScreenSaverArgumentsTest, MapsEachConventionToTheHostsArguments) {
   for (const Case& c : kCases) {
-    XScreenSaverSystem system = {c.variable, Root, Covers};
+    XScreenSaverSystem system = {c.variable, Root, Covers, false, nullptr};
     EXPECT_EQ(XScreenSaverArguments(c.arguments, system), c.expected)
         << "arguments \"" << c.arguments << "\", XSCREENSAVER_WINDOW "
         << (c.variable ? c.variable : "(unset)");
   }
+}
+
+constexpr uintptr_t kFrame = 0x10020;
+uintptr_t Frame() { return kFrame; }
+uintptr_t NoFrame() { return 0; }
+
+// -window is the full saver in a frame of ours, whatever the frame's size;
+// a window named otherwise comes first.
+TEST(XScreenSaverArgumentsTest, WindowOpensAFrameUnlessAWindowIsNamed) {
+  const struct {
+    const char* arguments;
+    const char* variable;
+    uintptr_t (*open)();
+    const char* expected;
+  } cases[] = {
+      {"", nullptr, Frame, "-p 65568"},
+      {"", "0x400001", Frame, "-p 65568"},
+      {"-root", nullptr, Frame, "-p 483"},
+      {"-window-id 42", nullptr, Frame, "/p 42"},
+      {"", nullptr, NoFrame, "/p 0"},
+  };
+  for (const auto& c : cases) {
+    XScreenSaverSystem system = {c.variable, Root, Covers, true, c.open};
+    EXPECT_EQ(XScreenSaverArguments(c.arguments, system), c.expected) << c.arguments;
+  }
+}
+
+TEST(XScreenSaverArgumentsTest, FramePlaceFollowsGeometryElseCentresTheDefaultSize) {
+  const struct {
+    WindowGeometry geometry;
+    RECT expected;
+  } cases[] = {
+      {{}, {320, 180, 1600, 900}},
+      {{1, 640, 480, 0, 0, 0, 0, 0}, {640, 300, 1280, 780}},
+      {{1, 100, 50, 1, 5, 6, 1, 1}, {1815, 1024, 1915, 1074}},
+      {{0, 0, 0, 1, 10, 20, 0, 0}, {10, 20, 1290, 740}},
+  };
+  for (const auto& c : cases) {
+    RECT r = FramePlace(c.geometry, 1920, 1080);
+    EXPECT_TRUE(r.left == c.expected.left && r.top == c.expected.top &&
+                r.right == c.expected.right && r.bottom == c.expected.bottom)
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  RECT small = FramePlace({}, 800, 600);
+  EXPECT_TRUE(small.left == 0 && small.top == 0 && small.right == 800 && small.bottom == 600);
 }
 
 // Without a display the number names no window of this display, so the

@@ -12,6 +12,17 @@ extern "C" {
 // draws on the desktop itself. 0 when the active backend is not X11.
 DWORD_PTR WinapiX11RootWindow(void);
 
+// Where the X11 backend's desktop picture comes from; to be set before the
+// backend is first used.
+enum WinapiDesktopSource {
+  kWinapiDesktopGrab,    // the screen, or the daemon's screenshot (the default)
+  kWinapiDesktopSample,  // the built-in sample desktop; the screen is never read
+  kWinapiDesktopImage,   // the image file `image_path`, fitted to the screen
+                         // (the sample desktop where it cannot be read); the
+                         // screen is never read
+};
+void WinapiX11SetDesktopSource(enum WinapiDesktopSource source, const char* image_path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,10 +15,14 @@
 // - The screen's picture (GetDC(NULL), and what a new window's surface
 //   starts as) is the root window's contents, read while no window of ours
 //   is shown; if a foreign window we are placed in carries a daemon's
-//   screenshot, that picture instead, at that window's place (a daemon
-//   with a window per monitor leaves each the picture of its monitor). A
-//   display that gives nothing (an error, or all black: a compositor or a
-//   rootless server hiding its windows) gives the sample desktop.
+//   screenshot, that picture instead: at that window's place when it is of
+//   the window's size (a daemon with a window per monitor leaves each the
+//   picture of its monitor), else from the screen's origin (the settings'
+//   pane carries one of the whole screen). A display that gives nothing
+//   (an error, or all black: a compositor or a rootless server hiding its
+//   windows) gives the sample desktop. WinapiX11SetDesktopSource can
+//   forbid reading either: the picture is then an image file's or the
+//   sample desktop.
 // - The monitors are RandR's, else Xinerama's, else the screen
 //   (x11_monitors.cpp). The virtual screen is the X screen.
 // - Our windows carry their text, the class "quibex" and the process id
@@ -31,7 +35,8 @@
 //   was last presented on it; it makes no paint.
 // - SIGTERM posts WM_CLOSE to each window of ours that has no parent of
 //   ours (kernel/termination.h); with no window at all it ends the process as
-//   it would have without us.
+//   it would have without us. Once that close has run, ExitProcess ends the
+//   process by the signal.
 // - The loop's wait polls the X connection and the signal's pipe with the
 //   next timer's due time as the timeout.
 #pragma once

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "backend/headless.h"
+#include "backend/image_desktop.h"
 #include "kernel/termination.h"
 #include "winapi_ext_x11.h"
 
@@ -24,13 +26,16 @@ constexpr long kOwnEvents = ExposureMask | StructureNotifyMask;
 // Resource ids have 29 bits.
 constexpr uintptr_t kMaxXid = 0x1FFFFFFF;
 
+WinapiDesktopSource g_desktop_source = kWinapiDesktopGrab;
+std::string g_desktop_image;
+
 }  // namespace
 
 X11Backend::X11Backend(const Connection& c) : c_(c) {
   WatchTermination();
   wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
   wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
-  if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
+  DrawOwnDesktop();
   Window root, child;
   int root_x = 0, root_y = 0, x, y;
   unsigned int state;
@@ -61,7 +66,18 @@ bool X11Backend::InputWindowShown() const {
 
 // ---- the desktop
 
+// The desktop that is not read from the screen: the image asked for, else
+// the sample desktop.
+void X11Backend::DrawOwnDesktop() {
+  if (!desktop_.Resize(c_.width, c_.height)) return;
+  if (g_desktop_source == kWinapiDesktopImage &&
+      DrawImageDesktop(g_desktop_image.c_str(), &desktop_.surface))
+    return;
+  DrawSampleDesktop(&desktop_.surface);
+}
+
 void X11Backend::GrabDesktop() {
+  if (g_desktop_source != kWinapiDesktopGrab) return;
   Picture grabbed;
   if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
       grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
@@ -74,15 +90,20 @@ void X11Backend::GrabDesktop() {
 }
 
 // The daemon's screenshot is of what lay under the window that carries it
-// (the whole screen, or one monitor where it makes a window per monitor):
-// it is placed at that window's place, black around it, and cut to the
-// screen.
-void X11Backend::TakeScreenshot(Window foreign, const RECT& at) {
-  if (desktop_from_screenshot_) return;
+// (the whole screen, or one monitor where it makes a window per monitor),
+// and of that window's size; the settings' preview pane carries one of the
+// whole screen. So a screenshot of the window's size is placed at the
+// window's place, any other at the screen's origin, as XScreenSaver's
+// display programs read it: black around it, and cut to the screen.
+void X11Backend::TakeScreenshot(Window foreign, const RECT& window) {
+  if (desktop_from_screenshot_ || g_desktop_source != kWinapiDesktopGrab) return;
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
   if (!desktop_.Resize(c_.width, c_.height)) return;
+  bool of_window = shot.surface.width == window.right - window.left &&
+                   shot.surface.height == window.bottom - window.top;
+  RECT at = of_window ? window : RECT{0, 0, shot.surface.width, shot.surface.height};
   int x0 = std::max<int>(0, at.left), y0 = std::max<int>(0, at.top);
   int x1 = std::min<int>(c_.width, at.left + shot.surface.width);
   int y1 = std::min<int>(c_.height, at.top + shot.surface.height);
@@ -316,6 +337,11 @@ std::unique_ptr<Backend> CreateX11Backend(std::string* why) {
 }
 
 }  // namespace winapi
+
+extern "C" void WinapiX11SetDesktopSource(WinapiDesktopSource source, const char* image_path) {
+  winapi::x11::g_desktop_source = source;
+  winapi::x11::g_desktop_image = image_path ? image_path : "";
+}
 
 extern "C" DWORD_PTR WinapiX11RootWindow(void) {
   auto* x11 = dynamic_cast<winapi::x11::X11Backend*>(&winapi::ActiveBackend());

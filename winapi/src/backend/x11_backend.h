@@ -74,7 +74,8 @@ class X11Backend final : public Backend {
   NativeWindow* Find(Window xwindow);
   bool InputWindowShown() const;
   void GrabDesktop();
-  void TakeScreenshot(Window foreign, const RECT& at);
+  void TakeScreenshot(Window foreign, const RECT& window);
+  void DrawOwnDesktop();
   Cursor CursorFor(CursorShape shape);
   // ---- x11_window_names.cpp
   void NameWindow(Window window, const NativeWindowParams& params);

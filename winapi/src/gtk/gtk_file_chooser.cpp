@@ -1,6 +1,6 @@
 // GetOpenFileNameA on the display: GTK's file chooser with the record's
 // filters (each pattern matched without regard to case, as the platform
-// does), the initial name from lpstrFile, a Help button for OFN_SHOWHELP
+// does), the folder of the initial name in lpstrFile, a Help button for OFN_SHOWHELP
 // that does nothing, and the chosen path and its parts written back.
 #include <fnmatch.h>
 #include <gtk/gtk.h>
@@ -60,24 +60,6 @@ void AddFilters(GtkFileChooser* chooser, const char* filter, DWORD index) {
                                 filters[index >= 1 && index <= filters.size() ? index - 1 : 0]);
 }
 
-GtkWidget* FindChooserWidget(GtkWidget* widget) {
-  if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next)
-    found = FindChooserWidget(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
-}
-
-// A name without a folder of its own can only be typed in an open dialog:
-// it goes into the location box, as if the user had typed it.
-void OnShown(GtkWidget* dialog, gpointer data) {
-  if (GtkWidget* widget = FindChooserWidget(dialog))
-    g_signal_emit_by_name(widget, "location-popup", (const char*)data);
-}
-
 // The chooser sizes itself from settings that may not be there; it gets a
 // size that fits a small screen.
 void OnMapped(GtkWidget* dialog, gpointer) { gtk_window_resize(GTK_WINDOW(dialog), 560, 400); }
@@ -108,16 +90,13 @@ BOOL ChooseOpenFileWithGtk(OPENFILENAMEA* ofn) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   AddFilters(chooser, ofn->lpstrFilter, ofn->nFilterIndex);
   if (ofn->lpstrInitialDir) gtk_file_chooser_set_current_folder(chooser, ofn->lpstrInitialDir);
+  // The initial name gives the chooser its folder alone, and the name box
+  // starts empty: a text that names no file (the settings' "NO" for no
+  // sound) would otherwise stand there as if it could be opened.
   std::string initial = ofn->lpstrFile;
-  std::string name = initial;
   size_t slash = initial.rfind('/');
-  if (slash != std::string::npos) {
+  if (slash != std::string::npos)
     gtk_file_chooser_set_current_folder(chooser, slash ? initial.substr(0, slash).c_str() : "/");
-    name = initial.substr(slash + 1);
-  }
-  std::string shown = dialog::DisplayText(name);
-  if (!shown.empty())
-    g_signal_connect(dialog, "show", G_CALLBACK(OnShown), (gpointer)shown.c_str());
 
   gint response;
   while ((response = gtk_dialog_run(GTK_DIALOG(dialog))) == GTK_RESPONSE_HELP) {

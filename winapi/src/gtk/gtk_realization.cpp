@@ -30,7 +30,7 @@ std::string StyleFor(const std::string& css_class, const dialog::DialogTemplate&
          " button { padding: 0 2px; min-height: 0; min-width: 0; }\n" + scope +
          " entry { padding: 0 3px; min-height: 0; }\n" + scope +
          " list row { padding: 0 2px; min-height: 0; }\n" + scope +
-         " scale { padding: 0; min-height: 0; }\n" + scope +
+         " scale { padding: 0 10px; min-height: 0; }\n" + scope +
          " scale slider { min-width: 10px; min-height: 16px; }\n" + scope +
          " frame > border { border-radius: 0; }\n" + scope +
          " headerbar { min-height: 0; padding: 0 4px; }\n" + scope +

@@ -4,15 +4,29 @@
 #include <windows.h>
 #include <winapi_ext_kernel.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/termination.h"
+
 static char g_program_instance;
 
+// A program asked to end by SIGTERM ends by it, whatever value its loop
+// returned, as XScreenSaver's display programs do; the daemon reports any
+// other end, a status of 0 included, as abnormal.
 void WINAPI ExitProcess(UINT exit_code) {
   std::fflush(nullptr);
+  if (winapi::TerminationReceived()) {
+    signal(SIGTERM, SIG_DFL);
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
+    raise(SIGTERM);
+  }
   _exit((int)exit_code);
 }
 

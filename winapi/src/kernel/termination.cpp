@@ -11,10 +11,12 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_requested = 0;
+volatile sig_atomic_t g_received = 0;
 
 void OnTerminate(int) {
   int saved = errno;
   g_requested = 1;
+  g_received = 1;
   // The next one is not caught: a close that hangs cannot keep us alive.
   signal(SIGTERM, SIG_DFL);
   char byte = 1;
@@ -42,6 +44,8 @@ bool WatchTermination() {
 int TerminationFd() { return g_pipe[0]; }
 
 bool TerminationPending() { return g_requested != 0; }
+
+bool TerminationReceived() { return g_received != 0; }
 
 // The flag is set before the byte is written, so a byte read here never
 // hides an arrival from TakeTermination.

@@ -24,4 +24,8 @@ bool TakeTermination();
 // Whether the signal has come and not yet been taken; safe from any thread.
 bool TerminationPending();
 
+// Whether the signal ever came. The process then ends by it, once its
+// windows have closed (ExitProcess): a daemon that sent it sees it so.
+bool TerminationReceived();
+
 }  // namespace winapi

@@ -1,6 +1,10 @@
 #include "winmm/playback.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "kernel/termination.h"
 
@@ -15,12 +19,34 @@ struct Device {
 
 Device g_device;
 
+// The libraries below SDL (ALSA above all) print their own complaints on
+// standard error when there is no device to play on, several lines each
+// time; the caller learns of the failure from the result. While they start
+// and open a device, standard error goes to /dev/null.
+struct QuietStandardError {
+  int kept = -1;
+  QuietStandardError() {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    std::fflush(stderr);
+    kept = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (kept >= 0) dup2(null, 2);
+    close(null);
+  }
+  ~QuietStandardError() {
+    if (kept < 0) return;
+    dup2(kept, 2);
+    close(kept);
+  }
+};
+
 bool StartAudio() {
   if (!g_device.tried) {
     g_device.tried = true;
     // SDL would otherwise take SIGINT and SIGTERM for its own quit event,
     // which no one here reads: Ctrl+C would no longer end the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietStandardError quiet;
     g_device.ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   return g_device.ready;
@@ -39,7 +65,10 @@ bool OpenFor(const SDL_AudioSpec& format) {
   wanted.userdata = nullptr;
   wanted.samples = 2048;
   SDL_AudioSpec obtained;
-  g_device.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  {
+    QuietStandardError quiet;
+    g_device.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  }
   g_device.format = wanted;
   if (!g_device.id) return false;
   g_device.format.samples = obtained.samples;
