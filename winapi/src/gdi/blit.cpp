@@ -3,18 +3,16 @@
 #include "gdi/blit.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "gdi/fast/fast.h"
+#include "gdi/grow_buffer.h"
 #include "gdi/reference.h"
 
 namespace winapi::gdi {
 
 uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static std::vector<uint32_t> buffers[(int)ScratchUse::Count];
-  std::vector<uint32_t>& b = buffers[(int)use];
-  if (b.size() < pixels) b.resize(pixels);
-  return b.data();
+  static GrowBuffer<uint32_t> buffers[(int)ScratchUse::Count];
+  return GrowTo(buffers[(int)use], pixels);
 }
 
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
