@@ -5,7 +5,7 @@
 
 #include "config/dialog.h"
 #include "config/dialog_parts.h"
-#include "saver/saver.h"
+#include "saver/effect_names.h"
 
 namespace {
 
