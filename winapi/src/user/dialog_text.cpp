@@ -25,10 +25,7 @@ std::string Utf8ToAnsi(const std::string& text) {
 
 bool IsUtf8(const std::string& text) { return text::IsUtf8(text); }
 
-std::string DisplayText(const std::string& ansi) {
-  if (IsUtf8(ansi)) return ansi;
-  return AnsiToUtf8(ansi);
-}
+std::string DisplayText(const std::string& ansi) { return text::AnsiAsUtf8(ansi); }
 
 std::string TextFromDisplay(const std::string& utf8) { return utf8; }
 
