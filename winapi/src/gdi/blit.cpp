@@ -39,6 +39,24 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
   return TRUE;
 }
 
+bool BeginSourceBlt(DcObject& dst, HDC src, DWORD rop, int x, int y, int width, int height, SourceBlt* call,
+                    BOOL* result) {
+  const Rop& r = FindRop(rop);
+  call->rop = &r;
+  call->pattern = 0;
+  call->src = nullptr;
+  if (!RopUsesSource(r.code)) {
+    *result = PatternBlt(dst, dst.brush, x, y, width, height, rop);
+  } else if (!(call->src = FindDc(src))) {
+    *result = FALSE;
+  } else if (RopUsesPattern(r.code) && !BrushPattern(dst.brush, &call->pattern)) {
+    *result = TRUE;
+  } else {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace winapi::gdi
 
 using namespace winapi;
@@ -82,13 +100,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
     DcObject* s = FindDc(src);
     return s ? BlitFrom(*d, *s, x, y, width, height, src_x, src_y, g_rops[0xCC], 0) : FALSE;
   }
-  const Rop& r = FindRop(rop);
-  if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
-  DcObject* s = FindDc(src);
-  if (!s) return FALSE;
-  uint32_t pattern = 0;
-  if (RopUsesPattern(r.code) && !BrushPattern(d->brush, &pattern)) return TRUE;
-  return BlitFrom(*d, *s, x, y, width, height, src_x, src_y, r, pattern);
+  SourceBlt call;
+  BOOL result;
+  if (!BeginSourceBlt(*d, src, rop, x, y, width, height, &call, &result)) return result;
+  return BlitFrom(*d, *call.src, x, y, width, height, src_x, src_y, *call.rop, call.pattern);
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
