@@ -1,6 +1,8 @@
 // StretchBlt's mapping of destination pixels to source pixels, one axis at
 // a time; the two axes are independent.
 #pragma once
+#include <algorithm>
+
 #include "gdi/clip.h"
 #include "gdi/rop.h"
 
@@ -31,7 +33,19 @@ struct AxisTerms {
   long long a, b, m;
   long long end;
 };
-AxisTerms TermsOfAxis(long long s, long long d, long long j1);
+
+// k(j) of a line: one division, or none when a == m (equal extents),
+// where floor((m j + b) / m) is j + floor(b / m).
+inline long long LineAt(long long a, long long b, long long m, long long j) {
+  if (a == m) return j + (b < m ? 0 : b / m);
+  return (a * j + b) / m;
+}
+
+inline AxisTerms TermsOfAxis(long long s, long long d, long long j1) {
+  const long long a = 2 * s, m = 2 * d;
+  if (d >= s) return AxisTerms{a, s - 1, m, LineAt(a, s - 1, m, j1 - 1) + 1};
+  return AxisTerms{a, d, m, std::min(s, LineAt(a, d, m, j1))};
+}
 
 // The part of one axis that may be drawn, before the source surface cuts
 // it: destination pixels [begin, end), walked as indices [j0, j0 + end -

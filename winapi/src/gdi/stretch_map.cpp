@@ -12,9 +12,13 @@
 //
 // Both are lines floor((a j + b) / m) in j: for the enlarging k(j) directly,
 // and for reducing, the first source pixel of destination pixel j's run,
-// floor((2s j + d) / 2d), which solves j(k) >= j for the least k
-// (TermsOfAxis). A line has its value at any index, so a walk starts at
-// the first visible pixel however far off the surface the call begins.
+// floor((2s j + d) / 2d), which solves j(k) >= j for the least k:
+// (2k+1)d - 1 >= 2sj gives k >= (2sj + 1 - d) / 2d, whose ceiling is
+// floor((2sj + d) / 2d). The last group of destination indices [0, j1)
+// ends where group j1 would begin, or at the end of the source. These
+// terms are stated once, in TermsOfAxis (stretch.h). A line has its value
+// at any index, so a walk starts at the first visible pixel however far
+// off the surface the call begins.
 //
 // The mapping is kept as if the source were unlimited: source pixels
 // outside the source surface are skipped, and a destination pixel left
@@ -26,29 +30,15 @@
 #include "gdi/stretch.h"
 
 namespace winapi::gdi {
-namespace {
-
-// Larger extents would overflow the error terms.
-constexpr int kMaxExtent = 1 << 30;
-
-}  // namespace
-
-// The terms of the two lines above. Enlarging, k(j) =
-// floor(((2j+1)s - 1) / 2d) as it stands. Reducing, the first source pixel
-// of group j is the least k with j(k) >= j: (2k+1)d - 1 >= 2sj, so k =
-// ceil((2sj + 1 - d) / 2d) = floor((2sj + d) / 2d). The last group of
-// [0, j1) ends where group j1 would begin, or at the end of the source.
-AxisTerms TermsOfAxis(long long s, long long d, long long j1) {
-  const long long a = 2 * s, m = 2 * d;
-  if (d >= s) return AxisTerms{a, s - 1, m, (a * (j1 - 1) + s - 1) / m + 1};
-  return AxisTerms{a, d, m, std::min(s, (a * j1 + d) / m)};
-}
 
 void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* out) {
   for (int i = 0; i < n; ++i) out[i] = SourceSpan{(int)((a * (j0 + i) + b) / m), 1};
 }
 
 namespace {
+
+// Larger extents would overflow the error terms.
+constexpr int kMaxExtent = 1 << 30;
 
 // Source index spans [k, k + n) for walk indices [j0, j1), written to
 // out[0..j1-j0): enlarging, one source index each; reducing, a group runs

@@ -15,7 +15,7 @@ bool LineOfAxis(const AxisReach& r, int src_size, LineUse use, AxisLine* line) {
     return false;
   const int j0 = r.j0, j1 = r.j0 + (r.end - r.begin);
   const AxisTerms t = TermsOfAxis(s, d, j1);
-  const long long lo_k = (t.a * j0 + t.b) / t.m, hi_k = t.end;
+  const long long lo_k = LineAt(t.a, t.b, t.m, j0), hi_k = t.end;
   const long long lo = r.down ? r.src - hi_k + 1 : r.src + lo_k;
   const long long hi = r.down ? r.src - lo_k + 1 : r.src + hi_k;
   if (lo < 0 || hi > src_size || hi - lo < (enlarging ? 8 : 16)) return false;
@@ -31,6 +31,12 @@ typedef int32_t Ints4 __attribute__((vector_size(16)));
 // branch: a call of a few rows would otherwise be mostly divisions. Past
 // 32-bit steps, the plain walk.
 void WalkLineFour(long long a, long long b, long long m, int j0, int n, SourceSpan* out) {
+  if (a == m) {
+    // Equal extents: every strip's rows. No division at all.
+    const int k0 = (int)LineAt(a, b, m, j0);
+    for (int i = 0; i < n; ++i) out[i] = SourceSpan{k0 + i, 1};
+    return;
+  }
   const long long v0 = a * j0 + b;
   if (m >= (1 << 29) || v0 / m + 4 * (a / m + 1) * (long long)n >= INT32_MAX) return WalkLine(a, b, m, j0, n, out);
   Ints4 k, e;

@@ -44,21 +44,22 @@ struct Run {
 };
 
 struct Plan {
-  const Surface* src;
-  Merge merge;
-  bool pick_last_row;  // COLORONCOLOR keeps a group's first row by index: its
-                       // last by coordinates when the source height is negative
-  int col0, col1;      // the source columns any span reaches
-  int width;
-  RowShape shape;
-  const int* first;    // per destination pixel, from col0
-  const int* count;    // Pairs and Merge
-  const Run* runs;
-  int run_count;
-  const SourceSpan* spans;  // GatherSpans: the mapping itself, one pixel each
-  const LineRows* line;     // Line: the mapping as a line, rows read from col0
-  int fewest;               // MergeSpans: the shortest group, or 0 when the
-                            // groups are not all of two neighbouring sizes
+  const Surface* src = nullptr;
+  Merge merge = Merge::And;
+  bool pick_last_row = false;  // COLORONCOLOR keeps a group's first row by
+                               // index: its last by coordinates when the
+                               // source height is negative
+  int col0 = 0, col1 = 0;      // the source columns any span reaches
+  int width = 0;
+  RowShape shape = RowShape::Copy;
+  const int* first = nullptr;  // per destination pixel, from col0
+  const int* count = nullptr;  // Pairs and Merge
+  const Run* runs = nullptr;
+  int run_count = 0;
+  const SourceSpan* spans = nullptr;  // GatherSpans: the mapping itself, one pixel each
+  const LineRows* line = nullptr;     // Line: the mapping as a line, rows read from col0
+  int fewest = 0;                     // MergeSpans: the shortest group, or 0 when the
+                                      // groups are not all of two neighbouring sizes
 };
 
 // Merges the source rows of `span` over the plan's columns; returns the
@@ -617,7 +618,7 @@ bool FastStretch(const StretchCall& c) {
   const Rect clip = c.clip;
   if (clip.Empty()) return true;
   const Surface& src = *c.src;
-  StretchFacts f{};
+  StretchFacts f;
   f.call = &c;
   // The mapping table of this call, in a buffer kept for the next one.
   static GrowBuffer<SourceSpan> table;
