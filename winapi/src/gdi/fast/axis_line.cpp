@@ -7,7 +7,7 @@
 
 namespace winapi::gdi {
 
-bool LineOfAxis(const AxisReach& r, int src_size, LineUse use, AxisLine* line) {
+bool MapAsLine(const AxisReach& r, int src_size, LineUse use, AxisLine* line) {
   const long long s = r.s, d = r.d;
   const bool enlarging = d >= s;
   if (use == LineUse::None || r.take_pixel_0 || d >= (1 << 28)) return false;

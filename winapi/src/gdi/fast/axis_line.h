@@ -28,7 +28,7 @@ enum class LineUse { None, Enlarging, EnlargingOrPairs, AnyPairs };
 // The line of an axis's reach when the call reads inside its source
 // surface, suits `use` and reads a row of at least 8 (enlarging) or 16
 // (merging) source pixels; false otherwise.
-bool LineOfAxis(const AxisReach& reach, int src_size, LineUse use, AxisLine* line);
+bool MapAsLine(const AxisReach& reach, int src_size, LineUse use, AxisLine* line);
 
 // WalkLine (stretch.h), four indices a step by quotient and remainder.
 void WalkLineFour(long long a, long long b, long long m, int j0, int n, SourceSpan* out);

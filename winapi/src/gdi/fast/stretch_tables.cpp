@@ -599,7 +599,7 @@ bool MapFastAxis(const AxisCall& call, int src_size, int clip_begin, int clip_en
                  SourceSpan* spans, AxisMap* map, bool* as_line, AxisLine* line) {
   AxisReach reach;
   if (!ReachOfAxis(call, src_size, clip_begin, clip_end, &reach)) return false;
-  *as_line = LineOfAxis(reach, src_size, use, line);
+  *as_line = MapAsLine(reach, src_size, use, line);
   if (*as_line) {
     map->begin = reach.begin, map->end = reach.end, map->spans = nullptr;
     return true;
