@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "saver/saver.h"
+#include "snapshot_file.h"
 
 namespace bench {
 namespace {

@@ -13,7 +13,7 @@
 #include "config/dialog_texts.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
-#include "saver/saver.h"
+#include "saver/effect_names.h"
 
 #if defined(_WIN32) && defined(__i386__)
 // A stdcall function is exported under its decorated name ("...@16"); the

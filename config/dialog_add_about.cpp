@@ -3,7 +3,7 @@
 
 #include "config/dialog.h"
 #include "config/dialog_texts.h"
-#include "saver/saver.h"
+#include "saver/effect_names.h"
 
 // The list is not sorted, so row i is effect i and the selected row is the
 // result. Double-clicks and the like are left to the platform.

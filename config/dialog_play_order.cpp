@@ -6,7 +6,7 @@
 #include "config/dialog.h"
 #include "config/dialog_parts.h"
 #include "config/dialog_texts.h"
-#include "saver/saver.h"
+#include "saver/effect_names.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "config/dialog.h"
 #include "config/dialog_parts.h"
-#include "saver/saver.h"
+#include "saver/sound.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == 76,

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "saver/saver.h"
+#include "config/settings.h"
+#include "saver/effect_names.h"
 
 RunSettings g_run_settings;
 

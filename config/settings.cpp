@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "saver/saver.h"
+#include "saver/effect_names.h"
 
 Playlist g_playlist;
 

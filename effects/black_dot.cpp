@@ -10,21 +10,21 @@ int32_t DrawBlack(HWND, HDC dc, SaverState* state) {
 }
 
 int32_t DrawDot(HWND, HDC dc, SaverState* state) {
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
 
   if (state->scratch.started == 0) {
-    PatBlt(dc, 0, 0, w, h, BLACKNESS);
+    PatBlt(dc, 0, 0, width, height, BLACKNESS);
     state->scratch.started = 1;
   }
-  if ((state->frame_count & 255) == 0) PatBlt(dc, 0, 0, w, h, BLACKNESS);
+  if ((state->frame_count & 255) == 0) PatBlt(dc, 0, 0, width, height, BLACKNESS);
 
   // No place to put a square in an empty drawing area.
-  if (w <= 0 || h <= 0) return 1;
+  if (width <= 0 || height <= 0) return 1;
   const int32_t dot_count = 10 * state->settings.dynamic + 1;
   for (int32_t i = 0; i < dot_count; ++i) {
-    int32_t x = NextRandom() % w;
-    int32_t y = NextRandom() % h;
+    int32_t x = NextRandom() % width;
+    int32_t y = NextRandom() % height;
     int32_t size = (NextRandom() & 7) + 1;
     BitBlt(dc, x, y, size, size, state->snapshot_dc, x, y, SRCCOPY);
   }

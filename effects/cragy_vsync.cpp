@@ -11,8 +11,8 @@ struct CragyVsyncScratch {
 
 int32_t DrawCragyVsync(HWND, HDC dc, SaverState* state) {
   CragyVsyncScratch v = LoadScratch<CragyVsyncScratch>(state);
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
 
   if (v.started == 0) {
     v.started = 1;
@@ -20,7 +20,7 @@ int32_t DrawCragyVsync(HWND, HDC dc, SaverState* state) {
     v.roll_speed = 1;
     v.roll_accel = 0;
   }
-  PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
+  PatBlt(state->work_dc, 0, 0, width, height, BLACKNESS);
 
   // Hitting a bound turns the acceleration round, so the roll slows again.
   v.roll_speed += 2 * v.roll_accel;
@@ -37,13 +37,13 @@ int32_t DrawCragyVsync(HWND, HDC dc, SaverState* state) {
   // with the top row on the last row; leaving at the bottom parks the
   // picture wholly above the window for one all-black frame.
   v.roll_y += v.roll_speed;
-  if (v.roll_y < -h) v.roll_y = h - 1;
-  if (v.roll_y >= h) v.roll_y = -h;
+  if (v.roll_y < -height) v.roll_y = height - 1;
+  if (v.roll_y >= height) v.roll_y = -height;
 
   if ((state->frame_count & 63) == 0) v.roll_accel = NextRandom() % 3 - 1;
 
-  BitBlt(state->work_dc, 0, v.roll_y, w, h, state->snapshot_dc, 0, 0, SRCCOPY);
-  BitBlt(dc, 0, 0, w, h, state->work_dc, 0, 0, SRCCOPY);
+  BitBlt(state->work_dc, 0, v.roll_y, width, height, state->snapshot_dc, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, state->work_dc, 0, 0, SRCCOPY);
   StoreScratch(state, v);
   return 1;
 }

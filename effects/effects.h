@@ -1,10 +1,13 @@
-// The sixteen effects' draw operations, each of the shape EffectDrawFn,
-// and how an effect reaches its own layout of EffectScratch.
+// The effects' draw operations, each of the shape EffectDrawFn and
+// declared from the rows of saver/effect_table.h, and how an effect
+// reaches its own layout of EffectScratch.
 #pragma once
 #include <cstring>
 #include <type_traits>
 
-#include "saver/saver.h"
+#include "saver/effect_table.h"
+#include "saver/random.h"
+#include "saver/saver_state.h"
 
 // An effect lays EffectScratch out as a record of its own, whose first
 // field is `started`. A frame reads the record whole at its start and
@@ -27,19 +30,6 @@ void StoreScratch(SaverState* state, const Layout& layout) {
   std::memcpy(&state->scratch, &layout, sizeof layout);
 }
 
-int32_t DrawVirus(HWND window, HDC dc, SaverState* state);
-int32_t DrawDoroDoro(HWND window, HDC dc, SaverState* state);
-int32_t DrawTileBreak(HWND window, HDC dc, SaverState* state);
-int32_t DrawSmallHole(HWND window, HDC dc, SaverState* state);
-int32_t DrawHot(HWND window, HDC dc, SaverState* state);
-int32_t DrawFlingDesktop(HWND window, HDC dc, SaverState* state);
-int32_t DrawBirdEye(HWND window, HDC dc, SaverState* state);
-int32_t DrawRasterMan(HWND window, HDC dc, SaverState* state);
-int32_t DrawTypoon(HWND window, HDC dc, SaverState* state);
-int32_t DrawWhite(HWND window, HDC dc, SaverState* state);
-int32_t DrawCragyVsync(HWND window, HDC dc, SaverState* state);
-int32_t DrawSnow(HWND window, HDC dc, SaverState* state);
-int32_t DrawXZone(HWND window, HDC dc, SaverState* state);
-int32_t DrawBlack(HWND window, HDC dc, SaverState* state);
-int32_t DrawDot(HWND window, HDC dc, SaverState* state);
-int32_t DrawSystemInformation(HWND window, HDC dc, SaverState* state);
+#define QUIBEX_EFFECT_DRAW_FN(id, name, short_name, draw) int32_t draw(HWND window, HDC dc, SaverState* state);
+QUIBEX_EFFECT_TABLE(QUIBEX_EFFECT_DRAW_FN)
+#undef QUIBEX_EFFECT_DRAW_FN

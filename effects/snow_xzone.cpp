@@ -38,16 +38,16 @@ static void LaunchSnowflake(int32_t screen_width) {
 }
 
 int32_t DrawSnow(HWND, HDC dc, SaverState* state) {
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
   const int32_t sway = 16 * state->settings.dynamic + 10;
 
   if (state->scratch.started == 0) {
     state->scratch.started = 1;
     for (Snowflake& s : g_snowflakes) s.active = 0;
   }
-  PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
-  LaunchSnowflake(w);
+  PatBlt(state->work_dc, 0, 0, width, height, BLACKNESS);
+  LaunchSnowflake(width);
 
   for (Snowflake& s : g_snowflakes) {
     if (s.active != 1) continue;
@@ -57,11 +57,11 @@ int32_t DrawSnow(HWND, HDC dc, SaverState* state) {
     s.y += s.fall;
     // Freed once its top is past the bottom row, yet drawn this frame
     // (where nothing shows).
-    if (s.y > h) s.active = 0;
+    if (s.y > height) s.active = 0;
     int32_t size = s.fall / 2 + 1;
     BitBlt(state->work_dc, s.x, s.y, size, size, state->snapshot_dc, s.x, s.y, SRCCOPY);
   }
-  BitBlt(dc, 0, 0, w, h, state->work_dc, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, state->work_dc, 0, 0, SRCCOPY);
   return 1;
 }
 
@@ -78,24 +78,24 @@ struct XZoneScratch {
 // whole turn; the band below it is rebuilt from it every frame.
 int32_t DrawXZone(HWND, HDC dc, SaverState* state) {
   XZoneScratch z = LoadScratch<XZoneScratch>(state);
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
-  const int32_t quarter_w = w / 4;
-  const int32_t quarter_h = h / 4;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
+  const int32_t quarter_w = width / 4;
+  const int32_t quarter_h = height / 4;
 
   if (z.started == 0) {
     z.started = 1;
     z.phase = 0;
     z.phase_step = 1;
     z.row_divisor = 1;
-    PatBlt(dc, 0, 0, w, h, BLACKNESS);
-    PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
-    StretchBlt(state->work_dc, 0, 0, quarter_w, quarter_h, state->snapshot_dc, 0, 0, w, h,
+    PatBlt(dc, 0, 0, width, height, BLACKNESS);
+    PatBlt(state->work_dc, 0, 0, width, height, BLACKNESS);
+    StretchBlt(state->work_dc, 0, 0, quarter_w, quarter_h, state->snapshot_dc, 0, 0, width, height,
                SRCCOPY);
   }
-  const int32_t zone_left = w / 2 - quarter_w / 2;
-  const int32_t zone_top = h / 2 - quarter_h / 2;
-  PatBlt(state->work_dc, 0, zone_top, w, quarter_h, BLACKNESS);
+  const int32_t zone_left = width / 2 - quarter_w / 2;
+  const int32_t zone_top = height / 2 - quarter_h / 2;
+  PatBlt(state->work_dc, 0, zone_top, width, quarter_h, BLACKNESS);
 
   if ((state->frame_count & 63) == 0) {
     z.phase_step = state->settings.dynamic + 4;
@@ -112,7 +112,7 @@ int32_t DrawXZone(HWND, HDC dc, SaverState* state) {
     StretchBlt(state->work_dc, zone_left + c, zone_top + b, quarter_w - 2 * c, 2,
                state->work_dc, 0, b, quarter_w, 2, SRCCOPY);
   }
-  BitBlt(dc, 0, zone_top, w, quarter_h, state->work_dc, 0, zone_top, SRCCOPY);
+  BitBlt(dc, 0, zone_top, width, quarter_h, state->work_dc, 0, zone_top, SRCCOPY);
   StoreScratch(state, z);
   return 1;
 }

@@ -210,8 +210,8 @@ int32_t InfoBob(int32_t step, int32_t dynamic) {
 
 int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
   HDC work = state->work_dc;
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
   const int32_t dynamic = state->settings.dynamic;
   SystemInfoScratch scratch = LoadScratch<SystemInfoScratch>(state);
 
@@ -220,27 +220,27 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
   if (scratch.started == 0) {
     scratch.started = 1;
     scratch.info_step = -1;
-    PatBlt(work, 0, 0, w, h, BLACKNESS);
+    PatBlt(work, 0, 0, width, height, BLACKNESS);
   }
-  PatBlt(work, 0, 0, w, h, BLACKNESS);
+  PatBlt(work, 0, 0, width, height, BLACKNESS);
 
   // The half-size desktop at a random point of the upper-left quarter: the
   // first number places it vertically, the second horizontally. Both are
   // drawn even when an area under 2 pixels leaves no room to place it.
   const int32_t r1 = NextRandom();
   const int32_t r2 = NextRandom();
-  if (w / 2 > 0 && h / 2 > 0)
-    StretchBlt(work, r2 % (w / 2), r1 % (h / 2), w / 2, h / 2, state->snapshot_dc, 0, 0, w, h,
-               SRCCOPY);
+  if (width / 2 > 0 && height / 2 > 0)
+    StretchBlt(work, r2 % (width / 2), r1 % (height / 2), width / 2, height / 2, state->snapshot_dc, 0, 0,
+               width, height, SRCCOPY);
   // Every even column black: the copy shows dimmed, in stripes.
-  for (int32_t x = 0; x < w; x += 2) PatBlt(work, x, 0, 1, h, BLACKNESS);
+  for (int32_t x = 0; x < width; x += 2) PatBlt(work, x, 0, 1, height, BLACKNESS);
 
   if (++scratch.info_step > kLastStep || scratch.info_step < 0) scratch.info_step = 0;
   const int32_t step = scratch.info_step;
   char text[kInfoLineSize];
 
-  const int32_t x1 = w / 8;
-  const int32_t y1 = InfoBob(step, dynamic) + h / 8;
+  const int32_t x1 = width / 8;
+  const int32_t y1 = InfoBob(step, dynamic) + height / 8;
   for (int line = 0; line < kMachineLineCount; ++line) {
     const int n = FormatMachineLine(state->snapshot, line, text);
     if (n >= 0) TextOutA(work, x1, y1 + kMachineSpacing * line, text, n);
@@ -248,8 +248,8 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
 
   SetTextColor(work, kTextColor);
   SetBkColor(work, kDriveBack);
-  const int32_t x2 = 5 * (w / 8);
-  const int32_t y2 = InfoBob(kLastStep - step, dynamic) + 2 * (h / 8);
+  const int32_t x2 = 5 * (width / 8);
+  const int32_t y2 = InfoBob(kLastStep - step, dynamic) + 2 * (height / 8);
   for (int j = 0; j < 2; ++j) {
     const int32_t top = y2 + kDriveBlockGap * j;
     for (int line = 0; line < kDriveLineCount; ++line) {
@@ -258,7 +258,7 @@ int32_t DrawSystemInformation(HWND, HDC dc, SaverState* state) {
     }
   }
 
-  BitBlt(dc, 0, 0, w, h, work, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
   StoreScratch(state, scratch);
   return 1;
 }

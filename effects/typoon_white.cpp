@@ -15,15 +15,15 @@ struct TypoonScratch {
 
 int32_t DrawTypoon(HWND, HDC dc, SaverState* state) {
   TypoonScratch t = LoadScratch<TypoonScratch>(state);
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
 
   if (t.started == 0) {
     t.started = 1;
     t.phase = 0;
     t.phase_step = 1;
     t.wave_divisor = 1;
-    PatBlt(dc, 0, 0, w, h, BLACKNESS);
+    PatBlt(dc, 0, 0, width, height, BLACKNESS);
   }
   if ((state->frame_count & 31) == 0) {
     t.phase_step = 15;
@@ -31,16 +31,16 @@ int32_t DrawTypoon(HWND, HDC dc, SaverState* state) {
   }
   t.phase = (t.phase + t.phase_step) & 255;
 
-  PatBlt(state->work_dc, 0, 0, w, h, BLACKNESS);
-  for (int32_t y = 0; y < h; y += 8) {
+  PatBlt(state->work_dc, 0, 0, width, height, BLACKNESS);
+  for (int32_t y = 0; y < height; y += 8) {
     int32_t k = (t.phase + y / t.wave_divisor) & 255;
-    BitBlt(state->work_dc, WaveShift(k, 80), y, w, 8, state->snapshot_dc, 0, y, SRCCOPY);
+    BitBlt(state->work_dc, WaveShift(k, 80), y, width, 8, state->snapshot_dc, 0, y, SRCCOPY);
   }
   // Straight onto the window: where a column band is shifted, the rows it
   // no longer covers keep whatever earlier frames left there.
-  for (int32_t x = 0; x < w; x += 8) {
+  for (int32_t x = 0; x < width; x += 8) {
     int32_t k = (t.phase + x / t.wave_divisor) & 255;
-    BitBlt(dc, x, WaveShift(k, 80), 8, h, state->work_dc, x, 0, SRCCOPY);
+    BitBlt(dc, x, WaveShift(k, 80), 8, height, state->work_dc, x, 0, SRCCOPY);
   }
   StoreScratch(state, t);
   return 1;
@@ -53,23 +53,23 @@ int32_t DrawTypoon(HWND, HDC dc, SaverState* state) {
 // 15 to 0, so the frame after the wrap sets up again (frames 449, 929, ...).
 int32_t DrawWhite(HWND, HDC dc, SaverState* state) {
   int32_t& level = state->scratch.started;
-  const int32_t w = state->snapshot.screen_width;
-  const int32_t h = state->snapshot.screen_height;
+  const int32_t width = state->snapshot.screen_width;
+  const int32_t height = state->snapshot.screen_height;
 
   if (level == 0) {
-    BitBlt(state->work_dc, 0, 0, w, h, state->snapshot_dc, 0, 0, SRCCOPY);
+    BitBlt(state->work_dc, 0, 0, width, height, state->snapshot_dc, 0, 0, SRCCOPY);
     level = 1;
   }
   if ((state->frame_count & 31) == 0) {
     level = (level + 1) & 15;
-    BitBlt(state->work_dc, 2 * level, 2 * level, w, h, state->snapshot_dc, 0, 0, SRCPAINT);
+    BitBlt(state->work_dc, 2 * level, 2 * level, width, height, state->snapshot_dc, 0, 0, SRCPAINT);
   }
   for (int32_t i = 0; i < state->settings.dynamic; ++i) {
     int32_t r1 = NextRandom();
     int32_t r2 = NextRandom();
-    BitBlt(state->work_dc, (r2 & 63) + 2 * level - 32, (r1 & 63) + 2 * level - 32, w, h,
+    BitBlt(state->work_dc, (r2 & 63) + 2 * level - 32, (r1 & 63) + 2 * level - 32, width, height,
            state->snapshot_dc, 0, 0, SRCPAINT);
   }
-  BitBlt(dc, 0, 0, w, h, state->work_dc, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, state->work_dc, 0, 0, SRCCOPY);
   return 1;
 }

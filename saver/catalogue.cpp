@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "effects/effects.h"
+#include "saver/saver.h"
 
 #define QUIBEX_EFFECT_NAME(id, name, short_name, draw) name,
 #define QUIBEX_EFFECT_DRAW(id, name, short_name, draw) draw,

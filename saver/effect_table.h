@@ -4,11 +4,15 @@
 // bench's cases and the README's pictures are named by, and its draw
 // operation (effects/effects.h).
 //
-// `EffectId`, `EffectNames` and `EffectDrawFns` (saver/catalogue.cpp), the
-// bench's case names (bench/cases.cpp) and the README pictures' list
-// (tools/make-readme-pictures.sh, which reads the short names from this
-// file) are all made from these rows, so an effect is added here and in
-// effects/ and nowhere else. Keep one row a line, in this shape.
+// `EffectId` and `kEffectCount` (saver/effect_names.h), `EffectNames` and
+// `EffectDrawFns` (saver/catalogue.cpp), the draw operations' declarations
+// (effects/effects.h), the bench's case names (bench/cases.cpp) and the
+// README pictures' list (tools/make-readme-pictures.sh, which reads the
+// short names from this file) are all made from these rows, so an effect
+// is added here and in effects/, and given its option in
+// res/quibex.xml and its line in docs/quibex.6, which a test
+// (tests/saver/effect_lists_test.cpp) holds to these names. Keep one row a
+// line, in this shape.
 #pragma once
 
 #define QUIBEX_EFFECT_TABLE(ROW)                                               \

@@ -75,11 +75,3 @@ extern const DriveQueries kPlatformDriveQueries;
 // The walk runs in the error mode SEM_FAILCRITICALERRORS; the caller's mode
 // is restored after it.
 void WalkDrives(const DriveQueries& queries, DriveInfo drives[32]);
-
-// A snapshot as a text file of "key value" lines, so that a fixed snapshot
-// reads the same in both builds. Load zero-fills `out` first; fields the
-// file does not name stay zero, over-long texts are cut to their field.
-// Both return 1 on success, 0 when the file cannot be opened, written, or
-// holds a line that is not a known key with a valid value.
-int LoadSnapshotFile(const char* path, SystemSnapshot* out);
-int SaveSnapshotFile(const char* path, const SystemSnapshot* snapshot);

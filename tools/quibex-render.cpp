@@ -14,6 +14,7 @@
 
 #include "render/image.h"
 #include "render/render_setup.h"
+#include "render/snapshot_file.h"
 #include "saver/saver.h"
 #ifndef _WIN32
 #include "render/animation.h"
@@ -44,7 +45,7 @@ const char kUsage[] =
 #endif
     "  --frame-ms MS        each animation frame's duration (default 50)\n"
     "  --write-desktop FILE write the desktop picture the frames start from as a BMP\n"
-    "  --snapshot FILE      the system snapshot from a file (see saver/snapshot_file.cpp)\n"
+    "  --snapshot FILE      the system snapshot from a file (see render/snapshot_file.cpp)\n"
     "  --time               time each frame from --out-from on (the earlier ones warm up)\n"
     "                       and print \"time MEDIAN_MS FRAMES\": the median frame's cost\n"
     "  --time-turns S,T     with --time, the frames from --out-from on come in turns of\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/check.h"
+#include "tools/render/dib_info.h"
 
 struct Dib {
   HDC dc = nullptr;
@@ -17,13 +18,8 @@ struct Dib {
   bool bottom_up = false;
 
   Dib(int w, int h, bool bottom_up_rows = false) : width(w), height(h), bottom_up(bottom_up_rows) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = bottom_up ? h : -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib32(w, h);
+    if (bottom_up) info.bmiHeader.biHeight = h;
     dc = CreateCompatibleDC(nullptr);
     void* p = nullptr;
     bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);

@@ -4,6 +4,8 @@
 // stretch_model.h. Run once for each set of processor kernels.
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <string>
 
 #include "common/check.h"
 #include "gdi/dib.h"
@@ -65,6 +67,28 @@ TEST_CASE("random calls give the same pixels through the tuned and the reference
   }
   // A generator that stopped reaching the model would hollow the test out.
   if (failures == 0) CHECK_MSG(modelled > kCalls / 50, "only %d calls checked against the model", modelled);
+}
+
+TEST_CASE("every row of the stretch table draws some of the random calls") {
+  // A row no call reaches is a path the differential test above never
+  // checks. The line rows need the line kernels.
+  SeededPick pick{std::mt19937(kSeed)};
+  std::set<std::string> taken;
+  for (int i = 0; i < kCalls; ++i) {
+    const raster_paths::Call c = raster_paths::MakeCall(pick);
+    if (c.kind != raster_paths::Call::kStretchBlt) continue;
+    raster_paths::Draw(c, true);
+    if (const char* name = winapi::gdi::LastStretchPath()) taken.insert(name);
+  }
+  const bool lines = winapi::gdi::FastPaths() >= winapi::gdi::FastLevel::Avx2;
+  for (int row = 0; row < winapi::gdi::StretchPathCount(); ++row) {
+    const std::string name = winapi::gdi::StretchPathName(row);
+    if (!lines && name.rfind("line", 0) == 0) {
+      CHECK_MSG(!taken.count(name), "\"%s\" ran without the line kernels", name.c_str());
+      continue;
+    }
+    CHECK_MSG(taken.count(name), "no call took \"%s\"", name.c_str());
+  }
 }
 
 TEST_CASE("a copy too large for the caches gives the same pixels through both paths") {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/render/dib_info.h"
 #include "winapi/src/surface.h"
 
 namespace {
@@ -20,8 +21,7 @@ struct OwnSurface {
 
 HDC MakeSource() {
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  BITMAPINFO info = TopDownDib32(4, 4);
   void* bits = nullptr;
   SelectObject(dc, CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   for (int i = 0; i < 16; ++i) static_cast<uint32_t*>(bits)[i] = 0x01010101u * (i + 1);
@@ -34,8 +34,7 @@ TEST(SurfaceDc, EveryDrawingCallKeepsToTheClipRectangle) {
   HDC source = MakeSource();
   uint32_t dib[16];
   for (int i = 0; i < 16; ++i) dib[i] = 0x0F0F0F0Fu + i;
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  BITMAPINFO info = TopDownDib32(4, 4);
   struct Call {
     const char* name;
     std::function<void(HDC)> draw;  // covers the whole surface
@@ -151,8 +150,7 @@ TEST(GdiHandles, ADeletedBitmapGoesWhenItsDcLetsGo) {
 TEST(GdiBitmaps, ImpossibleSizesFailCleanly) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(CreateCompatibleBitmap(dc, 1 << 20, 1 << 20), nullptr);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof info.bmiHeader, 70000, -70000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  BITMAPINFO info = TopDownDib32(70000, 70000);
   void* bits = reinterpret_cast<void*>(1);
   EXPECT_EQ(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(bits, nullptr);

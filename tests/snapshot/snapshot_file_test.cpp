@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/check.h"
-#include "saver/snapshot.h"
+#include "tools/render/snapshot_file.h"
 
 namespace {
 

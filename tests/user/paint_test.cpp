@@ -2,6 +2,7 @@
 // paint DC's clip, a class's own DC, and what a new window's surface holds.
 // The same cases pass on Windows (under Wine) and on winapi/.
 #include "common/picture.h"
+#include "tools/render/dib_info.h"
 #include "user/recorder.h"
 
 namespace {
@@ -15,13 +16,7 @@ struct Capture {
   int width, height;
 
   Capture(int w, int h) : width(w), height(h) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib32(w, h);
     dc = CreateCompatibleDC(nullptr);
     bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
     old = SelectObject(dc, bitmap);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "surface_changes.h"
+#include "tools/render/dib_info.h"
 #include "user/native_fixture.h"
 
 namespace {
@@ -66,8 +67,7 @@ const DrawCase kDrawCases[] = {
     {"SetDIBitsToDevice",
      [](HDC dc, HDC) {
        uint32_t bits[4] = {0x123456, 0x654321, 0xABCDEF, 0xFEDCBA};
-       BITMAPINFO info = {};
-       info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+       BITMAPINFO info = TopDownDib32(2, 2);
        SetDIBitsToDevice(dc, 50, 2, 2, 2, 0, 0, 0, 2, bits, &info, DIB_RGB_COLORS);
      }},
 };

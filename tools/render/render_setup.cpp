@@ -4,18 +4,12 @@
 #include <cstring>
 
 #include "desktop.h"
+#include "dib_info.h"
 
 // A 32-bit top-down DIB section in a memory DC of its own, so that its
 // pixels can be read and written in memory.
 static HDC MakeDibSurface(int width, int height, HBITMAP* bitmap, uint32_t** bits) {
-  BITMAPINFO info;
-  std::memset(&info, 0, sizeof info);
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(width, height);
   void* memory = nullptr;
   *bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
   if (!*bitmap || !memory) return nullptr;

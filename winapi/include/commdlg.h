@@ -44,4 +44,3 @@ typedef struct tagOFNA {
 #define OFN_LONGNAMES 0x00200000
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
-DWORD WINAPI CommDlgExtendedError(void);

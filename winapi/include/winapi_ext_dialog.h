@@ -45,10 +45,6 @@ void WinapiSetDialogHook(WinapiDialogHook hook, void* context);
 typedef BOOL (*WinapiOpenFileHook)(OPENFILENAMEA* ofn, void* context);
 void WinapiSetOpenFileHook(WinapiOpenFileHook hook, void* context);
 
-// The dialog units of a dialog in pixels: the base units of its font.
-// FALSE for a window that is not a dialog.
-BOOL WinapiDialogBaseUnits(HWND dialog, int* base_x, int* base_y);
-
 #ifdef __cplusplus
 }
 #endif

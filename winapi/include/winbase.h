@@ -234,7 +234,5 @@ DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fil
 
 // ---- strings
 int WINAPI lstrlenA(LPCSTR text);
-LPSTR WINAPI lstrcpyA(LPSTR dest, LPCSTR src);
 LPSTR WINAPI lstrcpynA(LPSTR dest, LPCSTR src, int size);
-int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);

@@ -1,6 +1,11 @@
 // The built-in sample desktop: a wallpaper, icons, three windows and a
 // taskbar, drawn at any size. It gives the effects edges, text, flat areas
 // and gradients to work on. Text goes through GDI's TextOutA on the surface.
+//
+// It lives with the display backends because it is what a display shows
+// behind the program's windows when there is nothing else to show: the
+// headless screen always, and an X screen whose root window is all black.
+// The program knows nothing of it; it captures whatever the screen holds.
 #include <algorithm>
 #include <cstring>
 

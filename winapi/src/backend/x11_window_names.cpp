@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "user/dialog_text.h"
+#include "kernel/text_conversion.h"
 
 namespace winapi::x11 {
 namespace {
@@ -49,7 +49,7 @@ void X11Backend::NameWindow(Window window, const NativeWindowParams& params) {
   Display* d = c_.display;
   Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   std::string title = params.title ? params.title : "";
-  std::string title_utf8 = dialog::DisplayText(title);
+  std::string title_utf8 = text::AnsiAsUtf8(title);
   const bool ascii = IsAscii(title);
   const std::string& plain = ascii ? title : title_utf8;
   XChangeProperty(d, window, XA_WM_NAME, ascii ? XA_STRING : utf8, 8, PropModeReplace,
@@ -77,7 +77,7 @@ uintptr_t X11Backend::FindForeignWindow(const char* class_name, const char* titl
   Display* d = c_.display;
   Atom class_property = XInternAtom(d, kClassProperty, False);
   Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
-  std::string wanted_title = title ? dialog::DisplayText(title) : "";
+  std::string wanted_title = title ? text::AnsiAsUtf8(title) : "";
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
   ErrorTrap trap(d);

@@ -3,18 +3,16 @@
 #include "gdi/blit.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "gdi/fast/fast.h"
+#include "gdi/grow_buffer.h"
 #include "gdi/reference.h"
 
 namespace winapi::gdi {
 
 uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static std::vector<uint32_t> buffers[(int)ScratchUse::Count];
-  std::vector<uint32_t>& b = buffers[(int)use];
-  if (b.size() < pixels) b.resize(pixels);
-  return b.data();
+  static GrowBuffer<uint32_t> buffers[(int)ScratchUse::Count];
+  return GrowTo(buffers[(int)use], pixels);
 }
 
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
@@ -39,6 +37,24 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
   NoteDrawn(*dc.surface, area);
   CombineRect(*dc.surface, area, nullptr, 0, 0, r, pattern);
   return TRUE;
+}
+
+bool BeginSourceBlt(DcObject& dst, HDC src, DWORD rop, int x, int y, int width, int height, SourceBlt* call,
+                    BOOL* result) {
+  const Rop& r = FindRop(rop);
+  call->rop = &r;
+  call->pattern = 0;
+  call->src = nullptr;
+  if (!RopUsesSource(r.code)) {
+    *result = PatternBlt(dst, dst.brush, x, y, width, height, rop);
+  } else if (!(call->src = FindDc(src))) {
+    *result = FALSE;
+  } else if (RopUsesPattern(r.code) && !BrushPattern(dst.brush, &call->pattern)) {
+    *result = TRUE;
+  } else {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace winapi::gdi
@@ -84,13 +100,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
     DcObject* s = FindDc(src);
     return s ? BlitFrom(*d, *s, x, y, width, height, src_x, src_y, g_rops[0xCC], 0) : FALSE;
   }
-  const Rop& r = FindRop(rop);
-  if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
-  DcObject* s = FindDc(src);
-  if (!s) return FALSE;
-  uint32_t pattern = 0;
-  if (RopUsesPattern(r.code) && !BrushPattern(d->brush, &pattern)) return TRUE;
-  return BlitFrom(*d, *s, x, y, width, height, src_x, src_y, r, pattern);
+  SourceBlt call;
+  BOOL result;
+  if (!BeginSourceBlt(*d, src, rop, x, y, width, height, &call, &result)) return result;
+  return BlitFrom(*d, *call.src, x, y, width, height, src_x, src_y, *call.rop, call.pattern);
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {

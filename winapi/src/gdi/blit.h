@@ -23,6 +23,19 @@ bool BrushPattern(HBRUSH brush, uint32_t* pattern);
 // PatBlt, and BitBlt and StretchBlt with such operations, do.
 BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height, DWORD rop);
 
+// What BitBlt and StretchBlt do first, onto the DC `dst`: the operation's
+// entry, the source DC and the brush's pattern. False, with *result, when
+// the call ends there: an operation without a source is PatternBlt over
+// the rectangle, a source that is no DC fails, and an operation that uses
+// the pattern draws nothing with the null brush.
+struct SourceBlt {
+  DcObject* src;
+  const Rop* rop;
+  uint32_t pattern;
+};
+bool BeginSourceBlt(DcObject& dst, HDC src, DWORD rop, int x, int y, int width, int height, SourceBlt* call,
+                    BOOL* result);
+
 // A grow-only buffer per use, so that steady drawing allocates nothing.
 enum class ScratchUse {
   SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource, ReferenceSource, ReferencePicture, Count

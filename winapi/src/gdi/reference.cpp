@@ -3,9 +3,9 @@
 #include "gdi/reference.h"
 
 #include <cstring>
-#include <vector>
 
 #include "gdi/blit.h"
+#include "gdi/grow_buffer.h"
 
 namespace winapi::gdi {
 
@@ -46,13 +46,12 @@ uint32_t MergeBlock(const Surface& src, const SourceSpan& xs, const SourceSpan& 
 }  // namespace
 
 void ReferenceStretch(const StretchCall& c) {
-  static std::vector<SourceSpan> spans;
+  static GrowBuffer<SourceSpan> buffer;
   if (c.clip.Empty()) return;
-  const size_t need = (size_t)c.clip.Width() + c.clip.Height();
-  if (spans.size() < need) spans.resize(need);
+  SourceSpan* spans = GrowTo(buffer, (size_t)c.clip.Width() + c.clip.Height());
   AxisMap xm, ym;
-  if (!MapAxis(c.x, c.src->width, c.clip.left, c.clip.right, spans.data(), &xm)) return;
-  if (!MapAxis(c.y, c.src->height, c.clip.top, c.clip.bottom, spans.data() + c.clip.Width(), &ym)) return;
+  if (!MapAxis(c.x, c.src->width, c.clip.left, c.clip.right, spans, &xm)) return;
+  if (!MapAxis(c.y, c.src->height, c.clip.top, c.clip.bottom, spans + c.clip.Width(), &ym)) return;
   // Only the pixels [begin, end) of each axis have source pixels, and
   // every one of them has at least one.
   const Rect area{xm.begin, ym.begin, xm.end, ym.end};

@@ -41,6 +41,5 @@ inline void ApplyRop(const Rop& rop, uint32_t* dst, const uint32_t* src, int n, 
 // for P = i & 4, S = i & 2, D = i & 1.
 constexpr bool RopUsesSource(uint8_t code) { return (((code >> 2) ^ code) & 0x33) != 0; }
 constexpr bool RopUsesPattern(uint8_t code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
-constexpr bool RopUsesDest(uint8_t code) { return (((code >> 1) ^ code) & 0x55) != 0; }
 
 }  // namespace winapi::gdi

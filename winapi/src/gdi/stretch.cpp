@@ -29,15 +29,13 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
                        int src_y, int src_width, int src_height, DWORD rop) {
   DcObject* d = FindDc(dest);
   if (!d) return FALSE;
-  const Rop& r = FindRop(rop);
-  if (!RopUsesSource(r.code)) return PatternBlt(*d, d->brush, x, y, width, height, rop);
-  DcObject* s = FindDc(src);
-  if (!s) return FALSE;
-  uint32_t pattern = 0;
-  if (RopUsesPattern(r.code) && !BrushPattern(d->brush, &pattern)) return TRUE;
+  SourceBlt call;
+  BOOL result;
+  if (!BeginSourceBlt(*d, src, rop, x, y, width, height, &call, &result)) return result;
   // Equal extents with equal signs are a plain copy, as on the platform;
   // anything else, a pure mirror included, goes through the stretch.
   if (width == src_width && height == src_height)
     return BitBlt(dest, x, y, width, height, src, src_x, src_y, rop);
-  return Stretch(*d, x, y, width, height, *s, src_x, src_y, src_width, src_height, r, pattern);
+  return Stretch(*d, x, y, width, height, *call.src, src_x, src_y, src_width, src_height, *call.rop,
+                 call.pattern);
 }

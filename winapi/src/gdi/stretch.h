@@ -1,6 +1,8 @@
 // StretchBlt's mapping of destination pixels to source pixels, one axis at
 // a time; the two axes are independent.
 #pragma once
+#include <algorithm>
+
 #include "gdi/clip.h"
 #include "gdi/rop.h"
 
@@ -21,44 +23,73 @@ struct AxisCall {
   int src, src_extent;
 };
 
-// The mapping of a call that reads inside its source surface, as the line
-// it is. Walk index w (0 .. end - begin - 1) has the source indices
-// [k(w), k(w + 1)) when reducing and k(w) alone when enlarging, where
-// k(w) = floor((a (j0 + w) + b) / m); index k is source coordinate
-// origin + k, or origin - k when the source reaches back (`down`). Walk
-// index w is destination pixel begin + w, or end - 1 - w when the
-// destination extent is negative (`reversed`). The row reads source
-// coordinates [lo, hi) and no others.
-struct AxisLine {
-  bool enlarging, reversed, down;
-  int a, b, m;  // small enough for 32-bit steps: m < 2^29
-  int j0;
-  int origin;
-  int lo, hi;
+// The rounding rule of both walks, stated once. With s = |source extent|
+// and d = |destination extent|, each walk is a line k(j) = floor((a j + b)
+// / m) over destination indices j: enlarging (d >= s), the one source index
+// j samples; reducing, the first source index of j's group. `end` is one
+// past the last source index that destination indices [0, j1) read, with
+// j1 >= 1. stretch_map.cpp has the derivation.
+struct AxisTerms {
+  long long a, b, m;
+  long long end;
 };
 
+// k(j) of a line: one division, or none when a == m (equal extents),
+// where floor((m j + b) / m) is j + floor(b / m).
+inline long long LineAt(long long a, long long b, long long m, long long j) {
+  if (a == m) return j + (b < m ? 0 : b / m);
+  return (a * j + b) / m;
+}
+
+inline AxisTerms TermsOfAxis(long long s, long long d, long long j1) {
+  const long long a = 2 * s, m = 2 * d;
+  if (d >= s) return AxisTerms{a, s - 1, m, LineAt(a, s - 1, m, j1 - 1) + 1};
+  return AxisTerms{a, d, m, std::min(s, LineAt(a, d, m, j1))};
+}
+
+// The part of one axis that may be drawn, before the source surface cuts
+// it: destination pixels [begin, end), walked as indices [j0, j0 + end -
+// begin) of the line of TermsOfAxis(s, d, ...). Walk index w is
+// destination pixel begin + w, or end - 1 - w when the destination extent
+// is negative (`reversed`); source index k is coordinate src + k, or src -
+// k when the source extent is negative (`down`).
+struct AxisReach {
+  int begin, end;
+  long long s, d;
+  int j0;
+  int src;
+  bool reversed, down;
+  // A 2-pixel source at -1 into a single pixel takes pixel 0 (MapAxis).
+  bool take_pixel_0;
+};
+
+// The reach of one axis for destination pixels inside [clip_begin,
+// clip_end) and a source surface `src_size` pixels long; false when
+// nothing on this axis is drawn (an empty or impossibly large extent).
+bool ReachOfAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, AxisReach* reach);
+
+// out[i] = {floor((a (j0 + i) + b) / m), 1} for i in [0, n), with a, b, j0
+// >= 0 and m > 0: the walk of a line. WalkLine is the plain one; the tuned
+// path (fast/) brings its own.
+using LineWalk = void (*)(long long a, long long b, long long m, int j0, int n, SourceSpan* out);
+void WalkLine(long long a, long long b, long long m, int j0, int n, SourceSpan* out);
+
 // The destination pixels [begin, end) that get a source pixel, and their
-// spans, spans[0] belonging to `begin`; or, instead of the spans, the line.
+// spans, spans[0] belonging to `begin`.
 struct AxisMap {
   int begin = 0, end = 0;
   const SourceSpan* spans = nullptr;
-  bool has_line = false;
-  AxisLine line;
 };
 
-// Which calls may be mapped as a line instead of spans: none, those that
-// enlarge, those that enlarge or merge groups of one or two pixels but not
-// exact halves (which have a pass of their own when both axes halve), or
-// all of these. A line needs a row of at least 8 (enlarging) or 16
-// (merging) source pixels.
-enum class LineUse { None, Enlarging, EnlargingOrPairs, AnyPairs };
+// The spans of an axis's reach, walked by `walk`, in the `src_size`
+// pixels of the source surface. `spans` has room for reach.end -
+// reach.begin entries. False when no pixel has a source pixel in reach.
+bool SpansOfAxis(const AxisReach& reach, int src_size, LineWalk walk, SourceSpan* spans, AxisMap* map);
 
-// Maps one axis for destination pixels inside [clip_begin, clip_end) and a
-// source surface `src_size` pixels long. `spans` has room for
-// clip_end - clip_begin entries. False when nothing on this axis is drawn
-// (an empty or impossibly large extent, or no source pixel in reach).
+// ReachOfAxis, then SpansOfAxis with the plain walk; `spans` has room for
+// clip_end - clip_begin entries.
 bool MapAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, SourceSpan* spans,
-             AxisMap* map, LineUse line_use = LineUse::None);
+             AxisMap* map);
 
 // A StretchBlt call past the API layer: the destination's surface and the
 // part of it that may be drawn, the source surface, both axes, the

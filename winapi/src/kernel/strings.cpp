@@ -6,22 +6,12 @@
 
 int WINAPI lstrlenA(LPCSTR text) { return text ? (int)std::strlen(text) : 0; }
 
-LPSTR WINAPI lstrcpyA(LPSTR dest, LPCSTR src) {
-  if (!dest || !src) return nullptr;
-  return std::strcpy(dest, src);
-}
-
 LPSTR WINAPI lstrcpynA(LPSTR dest, LPCSTR src, int size) {
   if (!dest || !src || size <= 0) return dest;
   int i = 0;
   for (; i < size - 1 && src[i]; ++i) dest[i] = src[i];
   dest[i] = 0;
   return dest;
-}
-
-int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
-  int r = std::strcmp(a ? a : "", b ? b : "");
-  return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 // wsprintfA writes at most 1024 bytes, the terminating zero included.

@@ -55,4 +55,11 @@ bool IsUtf8(std::string_view text) {
   return ConvertStrict("UTF-16LE", "UTF-8", text, &out);
 }
 
+std::string AnsiAsUtf8(std::string_view ansi) {
+  if (IsUtf8(ansi)) return std::string(ansi);
+  std::string out;
+  ConvertLenient("UTF-8", "CP932", ansi, 1, "?", &out);
+  return out;
+}
+
 }  // namespace winapi::text

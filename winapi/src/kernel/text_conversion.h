@@ -23,4 +23,9 @@ bool ConvertLenient(const char* to, const char* from, std::string_view bytes, si
 // form, no surrogate, nothing past U+10FFFF.
 bool IsUtf8(std::string_view text);
 
+// An 8-bit text of the ANSI calls as UTF-8, what the display shows: UTF-8
+// as it is, any other text read as code page 932, a character that does not
+// convert put as "?".
+std::string AnsiAsUtf8(std::string_view ansi);
+
 }  // namespace winapi::text

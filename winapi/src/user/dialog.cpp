@@ -293,11 +293,3 @@ void WinapiSetDialogHook(WinapiDialogHook hook, void* context) {
   g_hook = hook;
   g_hook_context = context;
 }
-
-BOOL WinapiDialogBaseUnits(HWND dialog, int* base_x, int* base_y) {
-  Dialog* d = DialogOf(dialog);
-  if (!d) return FALSE;
-  if (base_x) *base_x = d->units.x;
-  if (base_y) *base_y = d->units.y;
-  return TRUE;
-}

@@ -40,10 +40,7 @@ std::u16string Utf16FromAnsi(const std::string& ansi) {
 
 bool IsUtf8(const std::string& text) { return text::IsUtf8(text); }
 
-std::string DisplayText(const std::string& ansi) {
-  if (IsUtf8(ansi)) return ansi;
-  return AnsiToUtf8(ansi);
-}
+std::string DisplayText(const std::string& ansi) { return text::AnsiAsUtf8(ansi); }
 
 std::string TextFromDisplay(const std::string& utf8) { return utf8; }
 

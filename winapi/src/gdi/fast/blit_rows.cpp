@@ -11,13 +11,6 @@
 
 namespace winapi::gdi {
 
-bool g_fast_paths = [] {
-  const char* v = std::getenv("QUIBEX_FAST_PATHS");
-  return !(v && std::strcmp(v, "off") == 0);
-}();
-
-void SetFastPaths(bool on) { g_fast_paths = on; }
-
 namespace {
 
 // A fill value for the operations that set pixels without reading any.

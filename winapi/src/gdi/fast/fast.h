@@ -13,11 +13,18 @@
 
 namespace winapi::gdi {
 
-// Whether the tuned paths are taken at all: yes, unless QUIBEX_FAST_PATHS=off
-// is in the environment, which leaves every call to the reference path.
-extern bool g_fast_paths;
-inline bool FastPathsOn() { return g_fast_paths; }
-// For tests that draw the same calls through both paths in one process.
+// How far the tuned paths go, set once from QUIBEX_FAST_PATHS: "off" leaves
+// every call to the reference path; "portable" takes the tuned paths with
+// no processor kernel; "avx2" adds the kernels of up to AVX2 (and the
+// SSE2 streaming copies); "avx512" all of them. Unset, or any other value:
+// all that the processor has. A level above the processor's is cut to it,
+// so that tests may ask for each level on any machine.
+enum class FastLevel { Off, Portable, Avx2, Avx512 };
+extern FastLevel g_fast_level;
+inline FastLevel FastPaths() { return g_fast_level; }
+inline bool FastPathsOn() { return g_fast_level != FastLevel::Off; }
+// For tests that draw the same calls through both paths in one process:
+// off, or back to the level of the environment.
 void SetFastPaths(bool on);
 
 // CombineRect (blit.h), tuned: false, with nothing done, for a call it has
@@ -27,9 +34,14 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
                      const Rop& rop, uint32_t pattern);
 
 // StretchBlt past the API layer, tuned: false, with nothing done, for a
-// call it has no plan for. Its row plans cover every call; within it the
-// line kernels, when the processor has them, take the calls mapped as a
-// line, and the span tables the rest (stretch_tables.cpp).
+// call that no row of its table of paths fits (stretch_tables.cpp).
 bool FastStretch(const StretchCall& call);
+
+// The names of the stretch table's rows, in order, and the one that took
+// the last call FastStretch did (null when it declined); for tests that
+// check each row is reached.
+int StretchPathCount();
+const char* StretchPathName(int row);
+const char* LastStretchPath();
 
 }  // namespace winapi::gdi

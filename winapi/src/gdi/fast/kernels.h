@@ -1,20 +1,21 @@
 // The processor's own kernels (fast/x86/), each looked up once at run
 // time by what the processor has. Without them (another processor, or
 // QUIBEX_PORTABLE) kernels_none.cpp stands in: no kernel is available, and
-// every call below does the plain thing. QUIBEX_STRETCH_ISA in the
-// environment caps the choice ("portable": none, "avx2": at most AVX2), so
-// that tests run every path on any machine that has it.
+// every call below does the plain thing. Each kernel is taken only up to
+// the level of FastPaths() (fast.h).
 #pragma once
 #include <cstdint>
 
 #include "gdi/clip.h"
+#include "gdi/fast/fast.h"
 
 namespace winapi::gdi {
 
-// The widest line kernel the processor has: 0 (none), 1 (AVX2, eight
-// pixels a step) or 2 (AVX-512, sixteen); see line_rows.h.
-int LineRowsLevel();
-inline bool LineRowsAvailable() { return LineRowsLevel() > 0; }
+// The highest level the processor's kernels reach: Portable without any,
+// Avx2 for the line kernels of eight pixels a step, Avx512 for those of
+// sixteen (line_rows.h).
+FastLevel ProcessorLevel();
+inline bool LineRowsAvailable() { return FastPaths() >= FastLevel::Avx2; }
 
 // A row copy between rows that do not overlap.
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n);

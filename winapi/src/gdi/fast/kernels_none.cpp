@@ -8,7 +8,7 @@
 
 namespace winapi::gdi {
 
-int LineRowsLevel() { return 0; }
+FastLevel ProcessorLevel() { return FastLevel::Portable; }
 
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n) { std::memcpy(d, s, (size_t)n * 4); }
 

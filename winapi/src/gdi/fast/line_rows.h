@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi/stretch.h"
+#include "gdi/fast/axis_line.h"
 
 namespace winapi::gdi {
 

@@ -1,7 +1,10 @@
 // StretchBlt's tuned path: the mapping of stretch_map.cpp worked out once
-// per call into a row plan (a table of each destination pixel's source, or
-// runs, or the axis as a line for the kernels of line_rows.h), then each
-// destination row built from its merged source rows.
+// per call (each axis as spans, or as a line for the kernels of
+// line_rows.h), then the first row of a table of paths (kStretchPaths,
+// below) that fits the call runs it: it makes a row plan of its shape (a
+// table of each destination pixel's source, or runs, or the line) and
+// builds each destination row from its merged source rows. A call no row
+// fits is declined, and the reference path draws it.
 //
 // The reference (reference.cpp) builds the whole picture before the raster
 // operation meets the destination, so merging happens between source
@@ -14,13 +17,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "gdi/blit.h"
-#include "gdi/stretch.h"
+#include "gdi/fast/axis_line.h"
 #include "gdi/fast/fast.h"
 #include "gdi/fast/kernels.h"
 #include "gdi/fast/line_rows.h"
+#include "gdi/grow_buffer.h"
+#include "gdi/stretch.h"
 #include "gdi/vector.h"
 
 namespace winapi::gdi {
@@ -40,21 +44,22 @@ struct Run {
 };
 
 struct Plan {
-  const Surface* src;
-  Merge merge;
-  bool pick_last_row;  // COLORONCOLOR keeps a group's first row by index: its
-                       // last by coordinates when the source height is negative
-  int col0, col1;      // the source columns any span reaches
-  int width;
-  RowShape shape;
-  const int* first;    // per destination pixel, from col0
-  const int* count;    // Pairs and Merge
-  const Run* runs;
-  int run_count;
-  const SourceSpan* spans;  // GatherSpans: the mapping itself, one pixel each
-  const LineRows* line;     // Line: the mapping as a line, rows read from col0
-  int fewest;               // MergeSpans: the shortest group, or 0 when the
-                            // groups are not all of two neighbouring sizes
+  const Surface* src = nullptr;
+  Merge merge = Merge::And;
+  bool pick_last_row = false;  // COLORONCOLOR keeps a group's first row by
+                               // index: its last by coordinates when the
+                               // source height is negative
+  int col0 = 0, col1 = 0;      // the source columns any span reaches
+  int width = 0;
+  RowShape shape = RowShape::Copy;
+  const int* first = nullptr;  // per destination pixel, from col0
+  const int* count = nullptr;  // Pairs and Merge
+  const Run* runs = nullptr;
+  int run_count = 0;
+  const SourceSpan* spans = nullptr;  // GatherSpans: the mapping itself, one pixel each
+  const LineRows* line = nullptr;     // Line: the mapping as a line, rows read from col0
+  int fewest = 0;                     // MergeSpans: the shortest group, or 0 when the
+                                      // groups are not all of two neighbouring sizes
 };
 
 // Merges the source rows of `span` over the plan's columns; returns the
@@ -220,10 +225,39 @@ void StretchRow(const Plan& p, const uint32_t* __restrict row, uint32_t* __restr
   }
 }
 
+// The columns of a call not mapped as a line, surveyed once (Columns).
+struct ColumnTable {
+  bool made = false;
+  int* first = nullptr;
+  int* count = nullptr;
+  int most = 1;
+  bool in_order = true, halves = true;
+  const Run* runs = nullptr;
+  int run_count = -1;  // not yet made
+};
+
+// A call as the table's conditions see it: both axes mapped (the x axis
+// as a line, or spans; the y axis as a line only for rows that all go to
+// the line's kernel), the area that gets pixels, every source pixel it
+// reads, and the plan's part that every row shape shares.
+struct StretchFacts {
+  const StretchCall* call;
+  AxisMap xm, ym;
+  bool x_line, y_line;
+  AxisLine xline, yline;
+  bool line_op_fits;  // x_line, and the operation has a line kernel
+  RowOp line_op;
+  Rect area, read;
+  int width;
+  bool overlap;  // the source is the destination's surface and read meets area
+  bool enlarging, halving, at_most_pairs;  // the x axis
+  Plan base;
+  ColumnTable columns;
+};
+
 int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
-  static std::vector<Run> runs;
-  if (runs.size() < (size_t)n) runs.resize(n);
-  Run* out = runs.data();
+  static GrowBuffer<Run> runs;
+  Run* out = GrowTo(runs, n);
   int m = 0;
   for (int i = 0; i < n; ++i) {
     if (count[i] > 1) {
@@ -247,97 +281,6 @@ int MakeRuns(const int* first, const int* count, int n, const Run** runs_out) {
   }
   *runs_out = out;
   return m;
-}
-
-Plan MakePlan(const Surface& src, const AxisMap& x, int mode, int src_w, int src_h, long long s,
-              long long d, int rows) {
-  // Enlarging as stretch_map.cpp has it: with d == s, both readings give
-  // every destination pixel the one source pixel of its index.
-  bool enlarging = d >= s, halving = s == 2 * d, at_most_pairs = s <= 2 * d;
-  static std::vector<int> table;
-  Plan p{&src, Merge::And, false, 0, 0, 0, RowShape::Copy, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0};
-  p.merge = MergeOf(mode);
-  p.pick_last_row = src_h < 0;
-  int n = p.width = x.end - x.begin;
-  // Spans move monotonically, so the ends bound them.
-  p.col0 = std::min(x.spans[0].first, x.spans[n - 1].first);
-  p.col1 = std::max(x.spans[0].first + x.spans[0].count, x.spans[n - 1].first + x.spans[n - 1].count);
-  if (enlarging && rows < 8) {
-    // Every visible pixel takes exactly one source pixel (the mapping is
-    // one run, so no pixel inside it goes without), and a mirror or a
-    // repeat puts them out of order: a gather, whatever the mode, straight
-    // from the mapping when there are too few rows to repay a table.
-    p.shape = RowShape::GatherSpans;
-    p.spans = x.spans;
-    return p;
-  }
-  if (!enlarging && rows < 8 && p.merge != Merge::Pick && !halving) {
-    // Likewise a reduction: its groups are of the two sizes nearest the
-    // ratio, or smaller where the source surface cuts them.
-    p.shape = at_most_pairs ? RowShape::PairsSpans : RowShape::MergeSpans;
-    p.spans = x.spans;
-    if (!at_most_pairs) {
-      // A group cut by the source surface's edge may be shorter.
-      int fewest = x.spans[0].count, most = fewest;
-      for (int i = 1; i < n; ++i)
-        fewest = std::min(fewest, x.spans[i].count), most = std::max(most, x.spans[i].count);
-      p.fewest = most <= fewest + 1 && fewest >= 2 ? fewest : 0;
-    }
-    return p;
-  }
-  if (table.size() < 2 * (size_t)n) table.resize(2 * (size_t)n);
-  int* first = table.data();
-  int* count = first + n;
-  bool pick_last = p.merge == Merge::Pick && src_w > 0;
-  if (enlarging) {
-    bool in_order = true;
-    for (int i = 0; i < n; ++i) {
-      first[i] = x.spans[i].first - p.col0, count[i] = 1;
-      in_order &= first[i] == first[0] + i;
-    }
-    // Equal extents map each pixel to its own index: a row copy.
-    p.shape = in_order ? RowShape::Copy : RowShape::Gather;
-    p.first = first;
-    p.count = count;
-    return p;
-  }
-  int most = 1;
-  bool in_order = true, halves = true;
-  for (int i = 0; i < n; ++i) {
-    const SourceSpan& s = x.spans[i];
-    first[i] = s.first - p.col0 + (pick_last ? s.count - 1 : 0);
-    count[i] = p.merge == Merge::Pick ? 1 : s.count;
-    most = std::max(most, count[i]);
-    in_order &= first[i] == first[0] + i;
-    halves &= count[i] == 2 && first[i] == first[0] + 2 * i;
-  }
-  p.shape = halves       ? RowShape::Halve
-            : most > 2   ? RowShape::Merge
-            : most == 2  ? RowShape::Pairs
-            : in_order   ? RowShape::Copy
-                         : RowShape::Gather;
-  p.first = first;
-  p.count = count;
-  return p;
-}
-
-// A row mapped as a line: no table at all.
-Plan MakeLinePlan(const Surface& src, const AxisMap& x, int mode, int src_h) {
-  static LineRows line;
-  Plan p{&src, Merge::And, src_h < 0, x.line.lo, x.line.hi, x.end - x.begin, RowShape::Line,
-         nullptr, nullptr, nullptr, 0, nullptr, &line, 0};
-  p.merge = MergeOf(mode);
-  PrepareLineRows(x.line, p.width, p.merge == Merge::Or, &line);
-  return p;
-}
-
-// Runs pay off when they are long and there are rows enough to repay the
-// pass that finds them.
-void UseRunsIfLong(Plan* p, int rows) {
-  bool gathers = p->shape == RowShape::Gather || p->shape == RowShape::Pairs || p->shape == RowShape::Merge;
-  if (!gathers || rows < 8) return;
-  p->run_count = MakeRuns(p->first, p->count, p->width, &p->runs);
-  if (p->run_count * 3 <= p->width) p->shape = RowShape::Runs;
 }
 
 // Two rows of one gather share each pixel's place in the mapping; the
@@ -425,21 +368,19 @@ void WalkSourceRows(const AxisLine& line, int height, const uint32_t* origin, in
 // row by row: reading it in place would have each row's loads wait on the
 // stores of rows just written (a block enlarged onto itself reads and
 // writes rows a few apart, which at common widths lie at the same place
-// modulo 4 KiB). False when the call is not of that kind. All rows go in
-// one list, to the kernel that picks its own order.
-bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const Rect& area, const Rect& read,
-                     bool overlap, RowOp op) {
+// modulo 4 KiB). All rows go in one list, to the kernel that picks its own
+// order.
+void StretchLineRows(const Plan& p, const StretchFacts& f, RowOp op) {
+  const Rect& area = f.area;
+  const Rect& read = f.read;
   const int height = area.Height();
-  bool pick = p.merge == Merge::Pick;
-  if (!ym.has_line)
-    for (int r = 0; r < height; ++r)
-      if (ym.spans[r].count != 1 && !pick) return false;
+  const bool pick = p.merge == Merge::Pick;
   const int read_width = p.col1 - p.col0;
   // Source row y is at origin + (y - first_row) * stride.
   const uint32_t* origin = RowOf(*p.src, 0) + p.col0;
   ptrdiff_t stride = p.src->stride;
   int first_row = 0;
-  if (overlap) {
+  if (f.overlap) {
     uint32_t* copy = Scratch(ScratchUse::StretchSource, (size_t)read_width * read.Height());
     // Each row's lines are asked for four rows ahead: rows a screen's
     // width apart are each a page of their own to the processor's own
@@ -455,83 +396,39 @@ bool StretchLineRows(const Plan& p, const AxisMap& ym, const Surface& dst, const
     }
     origin = copy, stride = read_width, first_row = read.top;
   }
-  static std::vector<const uint32_t*> sources;
-  static std::vector<uint32_t*> outs;
-  if (sources.size() < (size_t)height) sources.resize(height), outs.resize(height);
-  uint32_t* const out0 = RowOf(dst, area.top) + area.left;
-  uint32_t** const out_rows = outs.data();
-  const uint32_t** const source_rows = sources.data();
-  const ptrdiff_t out_stride = dst.stride;
+  static GrowBuffer<const uint32_t*> sources;
+  static GrowBuffer<uint32_t*> outs;
+  const uint32_t** const source_rows = GrowTo(sources, height);
+  uint32_t** const out_rows = GrowTo(outs, height);
+  uint32_t* const out0 = RowOf(*f.call->dst, area.top) + area.left;
+  const ptrdiff_t out_stride = f.call->dst->stride;
   for (int r = 0; r < height; ++r) out_rows[r] = out0 + (ptrdiff_t)r * out_stride;
-  if (ym.has_line) {
-    WalkSourceRows(ym.line, height, origin, first_row, stride, source_rows);
+  if (f.y_line) {
+    WalkSourceRows(f.yline, height, origin, first_row, stride, source_rows);
   } else {
     for (int r = 0; r < height; ++r) {
-      const SourceSpan& span = ym.spans[r];
+      const SourceSpan& span = f.ym.spans[r];
       const int row = span.first + (pick && p.pick_last_row ? span.count - 1 : 0);
       source_rows[r] = origin + (ptrdiff_t)(row - first_row) * stride;
     }
   }
   DrawLineRows(*p.line, source_rows, out_rows, height, op, true);
-  return true;
 }
 
-}  // namespace
-
-bool FastStretch(const StretchCall& c) {
-  const Rect clip = c.clip;
-  if (clip.Empty()) return true;
+// Rows built one at a time from their merged source rows, through a row
+// buffer unless the call is a plain copy onto another surface. Rows that
+// merge the same source rows as the row above come out the same: they are
+// copied, not rebuilt. A source that overlaps its destination is still
+// read row by row when some order of the rows reads none after it was
+// written; only then is the picture built whole first.
+void DrawRows(const Plan& p, const StretchFacts& f) {
+  const StretchCall& c = *f.call;
   const Surface& dst = *c.dst;
   const Surface& src = *c.src;
-  const Rop& rop = *c.rop;
-  const uint32_t pattern = c.pattern;
-  const int x = c.x.dst, w = c.x.dst_extent, sx = c.x.src, sw = c.x.src_extent;
-  const int y = c.y.dst, h = c.y.dst_extent, sy = c.y.src, sh = c.y.src_extent;
-  // The mapping table of this call, in a buffer kept for the next one.
-  static std::vector<SourceSpan> table;
-  if (table.size() < (size_t)clip.Width() + clip.Height()) table.resize((size_t)clip.Width() + clip.Height());
-  SourceSpan* xspans = table.data();
-  SourceSpan* yspans = xspans + clip.Width();
-  AxisMap xm, ym;
-  // Groups of pixels merge only in the modes that merge.
-  bool merging = MergeOf(c.mode) != Merge::Pick;
-  bool both_halve = 2 * std::abs((long long)h) == std::abs((long long)sh);
-  LineUse line_use = !LineRowsAvailable() ? LineUse::None
-                     : !merging           ? LineUse::Enlarging
-                     : both_halve         ? LineUse::EnlargingOrPairs
-                                          : LineUse::AnyPairs;
-  if (!MapAxis(AxisCall{x, w, sx, sw}, src.width, clip.left, clip.right, xspans, &xm, line_use)) return true;
-  // Rows that go to the line's kernel need no table of the y axis when it
-  // enlarges: each row's source row is walked as the list is made.
-  RowOp line_op;
-  bool line_rows = xm.has_line && LineRowOp(rop, &line_op);
-  if (!MapAxis(AxisCall{y, h, sy, sh}, src.height, clip.top, clip.bottom, yspans, &ym,
-               line_rows ? LineUse::Enlarging : LineUse::None))
-    return true;
-  Rect area{xm.begin, ym.begin, xm.end, ym.end};
-  int width = area.Width(), height = area.Height();
-  Plan p = xm.has_line ? MakeLinePlan(src, xm, c.mode, sh)
-                       : MakePlan(src, xm, c.mode, sw, sh, std::abs((long long)sw),
-                                  std::abs((long long)w), height);
-  UseRunsIfLong(&p, height);
-  Rect read{p.col0, 0, p.col1, 0};
-  if (ym.has_line) {
-    read.top = ym.line.lo, read.bottom = ym.line.hi;
-  } else {
-    read.top = std::min(ym.spans[0].first, ym.spans[height - 1].first);
-    read.bottom = std::max(ym.spans[0].first + ym.spans[0].count,
-                           ym.spans[height - 1].first + ym.spans[height - 1].count);
-  }
-  bool overlap = SameSurface(dst, src) && !Intersect(read, area).Empty();
-  // An enlarging y axis reads one row per row, so that from here on the y
-  // axis has its spans.
-  if (line_rows && StretchLineRows(p, ym, dst, area, read, overlap, line_op)) return true;
-  bool copy = rop.code == 0xCC;
-
-  // Rows that merge the same source rows as the row above come out the
-  // same: they are copied, not rebuilt. A source that overlaps its
-  // destination is still read row by row when some order of the rows reads
-  // none after it was written; only then is the picture built whole first.
+  const Rect& area = f.area;
+  const AxisMap& ym = f.ym;
+  const int width = area.Width(), height = area.Height();
+  const bool copy = c.rop->code == 0xCC, overlap = f.overlap;
   int split = height;
   bool whole = overlap && !InPlaceOrder(ym, area.top, height, &split);
   uint32_t* buffer = whole ? Scratch(ScratchUse::StretchOut, (size_t)width * height)
@@ -562,13 +459,222 @@ bool FastStretch(const StretchCall& c) {
     }
     previous = out;
     previous_span = &span;
-    if (!whole && out == buffer) ApplyRop(rop, RowOf(dst, area.top + r) + area.left, out, width, pattern);
+    if (!whole && out == buffer) ApplyRop(*c.rop, RowOf(dst, area.top + r) + area.left, out, width, c.pattern);
   }
   if (whole) {
     Surface built{buffer, width, height, width};
-    CombineRect(dst, area, &built, 0, 0, rop, pattern);
+    CombineRect(dst, area, &built, 0, 0, *c.rop, c.pattern);
   }
+}
+
+// What the table's conditions ask of the columns, found in one pass when
+// the first condition asks: each destination pixel's source offset from
+// col0 (its group's first pixel, or the one COLORONCOLOR keeps: the last
+// of its columns by index) and the size of its group (1 when the mode keeps
+// one pixel).
+ColumnTable& Columns(StretchFacts& f) {
+  ColumnTable& t = f.columns;
+  if (t.made) return t;
+  static GrowBuffer<int> table;
+  const int n = f.width;
+  t.first = GrowTo(table, 2 * (size_t)n);
+  t.count = t.first + n;
+  const bool pick = f.base.merge == Merge::Pick, pick_last = pick && f.call->x.src_extent > 0;
+  const SourceSpan* spans = f.xm.spans;
+  for (int i = 0; i < n; ++i) {
+    const SourceSpan& s = spans[i];
+    t.first[i] = s.first - f.base.col0 + (pick_last ? s.count - 1 : 0);
+    t.count[i] = pick ? 1 : s.count;
+    t.most = std::max(t.most, t.count[i]);
+    t.in_order &= t.first[i] == t.first[0] + i;
+    t.halves &= t.count[i] == 2 && t.first[i] == t.first[0] + 2 * i;
+  }
+  t.made = true;
+  return t;
+}
+
+// The columns as runs: when there are rows enough to repay the pass that
+// finds them.
+const ColumnTable& ColumnRuns(StretchFacts& f) {
+  ColumnTable& t = Columns(f);
+  if (t.run_count < 0) t.run_count = MakeRuns(t.first, t.count, f.width, &t.runs);
+  return t;
+}
+
+// The table's conditions, each over the call's facts. Before the columns
+// are surveyed: the x axis as a line, or a call of fewer than 8 rows, which
+// would not repay a table of its columns and gathers straight from the
+// mapping. A reduction of fewer rows has its groups of the two sizes
+// nearest the ratio, or smaller where the source surface cuts them.
+bool FitsLineAllRows(StretchFacts& f) {
+  if (!f.x_line || !f.line_op_fits) return false;
+  if (f.y_line || f.base.merge == Merge::Pick) return true;
+  for (int r = 0; r < f.area.Height(); ++r)
+    if (f.ym.spans[r].count != 1) return false;
   return true;
+}
+bool FitsLine(StretchFacts& f) { return f.x_line; }
+bool FewRows(const StretchFacts& f) { return f.area.Height() < 8; }
+bool FitsGatherSpans(StretchFacts& f) { return f.enlarging && FewRows(f); }
+bool FewRowsMerging(const StretchFacts& f) {
+  return !f.enlarging && FewRows(f) && f.base.merge != Merge::Pick && !f.halving;
+}
+bool FitsPairsSpans(StretchFacts& f) { return FewRowsMerging(f) && f.at_most_pairs; }
+bool FitsMergeSpans(StretchFacts& f) { return FewRowsMerging(f) && !f.at_most_pairs; }
+// From here on, over the surveyed columns.
+bool FitsHalve(StretchFacts& f) { return Columns(f).halves; }
+bool FitsCopy(StretchFacts& f) { return Columns(f).most == 1 && Columns(f).in_order; }
+// What is left gathers; runs pay off when they are long.
+bool FitsRuns(StretchFacts& f) { return !FewRows(f) && ColumnRuns(f).run_count * 3 <= f.width; }
+bool FitsMerge(StretchFacts& f) { return Columns(f).most > 2; }
+bool FitsPairs(StretchFacts& f) { return Columns(f).most == 2; }
+bool FitsGather(StretchFacts& f) { return Columns(f).most == 1; }
+
+// The plan of a row shape over the facts.
+Plan PlanOf(StretchFacts& f, RowShape shape) {
+  Plan p = f.base;
+  p.shape = shape;
+  switch (shape) {
+    case RowShape::Line: {
+      static LineRows line;
+      PrepareLineRows(f.xline, p.width, p.merge == Merge::Or, &line);
+      p.line = &line;
+      break;
+    }
+    case RowShape::GatherSpans:
+    case RowShape::PairsSpans:
+      p.spans = f.xm.spans;
+      break;
+    case RowShape::MergeSpans: {
+      p.spans = f.xm.spans;
+      // A group cut by the source surface's edge may be shorter.
+      int fewest = p.spans[0].count, most = fewest;
+      for (int i = 1; i < p.width; ++i)
+        fewest = std::min(fewest, p.spans[i].count), most = std::max(most, p.spans[i].count);
+      p.fewest = most <= fewest + 1 && fewest >= 2 ? fewest : 0;
+      break;
+    }
+    default: {
+      const ColumnTable& t = Columns(f);
+      p.first = t.first, p.count = t.count, p.runs = t.runs, p.run_count = t.run_count;
+      break;
+    }
+  }
+  return p;
+}
+
+void RunLineAllRows(StretchFacts& f) { StretchLineRows(PlanOf(f, RowShape::Line), f, f.line_op); }
+template <RowShape Shape>
+void RunRows(StretchFacts& f) {
+  DrawRows(PlanOf(f, Shape), f);
+}
+
+// The stretch paths, in the order they are tried: the first whose
+// condition fits the call runs it.
+struct StretchPath {
+  const char* name;
+  bool (*fits)(StretchFacts& f);
+  void (*run)(StretchFacts& f);
+};
+constexpr StretchPath kStretchPaths[] = {
+    {"line, all rows at once", FitsLineAllRows, RunLineAllRows},
+    {"line, row by row", FitsLine, RunRows<RowShape::Line>},
+    {"gather from the spans", FitsGatherSpans, RunRows<RowShape::GatherSpans>},
+    {"pairs from the spans", FitsPairsSpans, RunRows<RowShape::PairsSpans>},
+    {"merge from the spans", FitsMergeSpans, RunRows<RowShape::MergeSpans>},
+    {"halve", FitsHalve, RunRows<RowShape::Halve>},
+    {"copy", FitsCopy, RunRows<RowShape::Copy>},
+    {"runs", FitsRuns, RunRows<RowShape::Runs>},
+    {"merge", FitsMerge, RunRows<RowShape::Merge>},
+    {"pairs", FitsPairs, RunRows<RowShape::Pairs>},
+    {"gather", FitsGather, RunRows<RowShape::Gather>},
+};
+constexpr int kStretchPathCount = sizeof kStretchPaths / sizeof kStretchPaths[0];
+
+const char* g_last_stretch_path = nullptr;
+
+// Maps one axis: as a line when `use` allows and the line fits, else as
+// spans walked four at a time. False when nothing on it is drawn.
+bool MapFastAxis(const AxisCall& call, int src_size, int clip_begin, int clip_end, LineUse use,
+                 SourceSpan* spans, AxisMap* map, bool* as_line, AxisLine* line) {
+  AxisReach reach;
+  if (!ReachOfAxis(call, src_size, clip_begin, clip_end, &reach)) return false;
+  *as_line = MapAsLine(reach, src_size, use, line);
+  if (*as_line) {
+    map->begin = reach.begin, map->end = reach.end, map->spans = nullptr;
+    return true;
+  }
+  return SpansOfAxis(reach, src_size, WalkLineFour, spans, map);
+}
+
+}  // namespace
+
+int StretchPathCount() { return kStretchPathCount; }
+const char* StretchPathName(int row) { return row >= 0 && row < kStretchPathCount ? kStretchPaths[row].name : nullptr; }
+const char* LastStretchPath() { return g_last_stretch_path; }
+
+bool FastStretch(const StretchCall& c) {
+  g_last_stretch_path = nullptr;
+  const Rect clip = c.clip;
+  if (clip.Empty()) return true;
+  const Surface& src = *c.src;
+  StretchFacts f;
+  f.call = &c;
+  // The mapping table of this call, in a buffer kept for the next one.
+  static GrowBuffer<SourceSpan> table;
+  SourceSpan* xspans = GrowTo(table, (size_t)clip.Width() + clip.Height());
+  SourceSpan* yspans = xspans + clip.Width();
+  const Merge merge = MergeOf(c.mode);
+  // Groups of pixels merge only in the modes that merge; exact halves on
+  // both axes have a pass of their own.
+  const bool both_halve = 2 * std::abs((long long)c.y.dst_extent) == std::abs((long long)c.y.src_extent);
+  const LineUse x_use = !LineRowsAvailable() ? LineUse::None
+                        : merge == Merge::Pick ? LineUse::Enlarging
+                        : both_halve           ? LineUse::EnlargingOrPairs
+                                               : LineUse::AnyPairs;
+  if (!MapFastAxis(c.x, src.width, clip.left, clip.right, x_use, xspans, &f.xm, &f.x_line, &f.xline)) return true;
+  // Rows that go to the line's kernel need no table of the y axis when it
+  // enlarges: each row's source row is walked as the list is made.
+  f.line_op_fits = f.x_line && LineRowOp(*c.rop, &f.line_op);
+  if (!MapFastAxis(c.y, src.height, clip.top, clip.bottom, f.line_op_fits ? LineUse::Enlarging : LineUse::None,
+                   yspans, &f.ym, &f.y_line, &f.yline))
+    return true;
+  f.area = Rect{f.xm.begin, f.ym.begin, f.xm.end, f.ym.end};
+  f.width = f.area.Width();
+  const long long s = std::abs((long long)c.x.src_extent), d = std::abs((long long)c.x.dst_extent);
+  // Enlarging as stretch_map.cpp has it: with d == s, both readings give
+  // every destination pixel the one source pixel of its index.
+  f.enlarging = d >= s, f.halving = s == 2 * d, f.at_most_pairs = s <= 2 * d;
+  Plan& p = f.base;
+  p.src = &src;
+  p.merge = merge;
+  p.pick_last_row = c.y.src_extent < 0;
+  p.width = f.width;
+  if (f.x_line) {
+    p.col0 = f.xline.lo, p.col1 = f.xline.hi;
+  } else {
+    // Spans move monotonically, so the ends bound them.
+    const SourceSpan *a = &f.xm.spans[0], *b = &f.xm.spans[f.width - 1];
+    p.col0 = std::min(a->first, b->first);
+    p.col1 = std::max(a->first + a->count, b->first + b->count);
+  }
+  const int height = f.area.Height();
+  f.read = Rect{p.col0, 0, p.col1, 0};
+  if (f.y_line) {
+    f.read.top = f.yline.lo, f.read.bottom = f.yline.hi;
+  } else {
+    const SourceSpan *a = &f.ym.spans[0], *b = &f.ym.spans[height - 1];
+    f.read.top = std::min(a->first, b->first);
+    f.read.bottom = std::max(a->first + a->count, b->first + b->count);
+  }
+  f.overlap = SameSurface(*c.dst, src) && !Intersect(f.read, f.area).Empty();
+  for (const StretchPath& path : kStretchPaths)
+    if (path.fits(f)) {
+      path.run(f);
+      g_last_stretch_path = path.name;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace winapi::gdi

@@ -16,7 +16,7 @@ bool IsPushButton(HWND window) {
 
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT answer;
-  if (TextControlMessage(window, Kind::kButton, message, wparam, lparam, &answer)) return answer;
+  if (!ControlPrologue(window, Kind::kButton, message, wparam, lparam, &answer)) return answer;
   switch (message) {
     case WM_GETDLGCODE:
       if (ButtonType(window) == BS_GROUPBOX) return DLGC_STATIC;

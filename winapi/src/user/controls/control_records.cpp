@@ -29,24 +29,15 @@ Control* AddControl(HWND window, Kind kind) {
 
 void RemoveControl(HWND window) { Records().erase(window); }
 
-bool TextControlMessage(HWND window, Kind kind, UINT message, WPARAM wparam, LPARAM lparam,
-                        LRESULT* result) {
-  switch (message) {
-    case WM_NCCREATE:
-      AddControl(window, kind);
-      break;
-    case WM_NCDESTROY:
-      RemoveControl(window);
-      break;
-    case WM_SETTEXT:
-      *result = DefWindowProcA(window, message, wparam, lparam);
-      dialog::ControlChanged(window);
-      return true;
-    default:
-      return false;
-  }
-  *result = DefWindowProcA(window, message, wparam, lparam);
-  return true;
+Control* ControlPrologue(HWND window, Kind kind, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer) {
+  if (message == WM_NCCREATE) AddControl(window, kind);
+  Control* c = ControlOf(window);
+  if (message == WM_NCDESTROY) RemoveControl(window);
+  const bool holds_text = kind == Kind::kButton || kind == Kind::kStatic || kind == Kind::kEdit;
+  if (c && message != WM_NCCREATE && message != WM_NCDESTROY && !(holds_text && message == WM_SETTEXT)) return c;
+  *answer = DefWindowProcA(window, message, wparam, lparam);
+  if (c && holds_text && message == WM_SETTEXT) dialog::ControlChanged(window);
+  return nullptr;
 }
 
 void NotifyParent(HWND control, WORD code) {

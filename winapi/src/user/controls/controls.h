@@ -53,12 +53,13 @@ Control* AddControl(HWND window, Kind kind);
 void RemoveControl(HWND window);
 void NotifyParent(HWND control, WORD code);
 
-// What the text-holding controls (buttons, statics, edit boxes) answer
-// alike: the record made at WM_NCCREATE and dropped at WM_NCDESTROY, and a
-// WM_SETTEXT that keeps the text and tells the display. True, with
-// *result, when the message was one of those.
-bool TextControlMessage(HWND window, Kind kind, UINT message, WPARAM wparam, LPARAM lparam,
-                        LRESULT* result);
+// The start of every control's procedure: the record made at WM_NCCREATE
+// and dropped at WM_NCDESTROY, both answered by DefWindowProcA, as is any
+// message to a window without a record; and for the text-holding controls
+// (buttons, statics, edit boxes) a WM_SETTEXT that keeps the text and tells
+// the display. Null, with *answer, when the message was answered here;
+// otherwise the record, for the procedure to answer the message.
+Control* ControlPrologue(HWND window, Kind kind, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer);
 
 // ---- what the user did on the display
 void UserClicksButton(HWND button);

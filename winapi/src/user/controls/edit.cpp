@@ -6,15 +6,14 @@ namespace winapi::controls {
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT answer;
-  if (TextControlMessage(window, Kind::kEdit, message, wparam, lparam, &answer)) return answer;
+  Control* c = ControlPrologue(window, Kind::kEdit, message, wparam, lparam, &answer);
+  if (!c) return answer;
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case EM_LIMITTEXT: {
-      Control* c = ControlOf(window);
-      if (c) c->text_limit = wparam ? (size_t)wparam : 0x7FFFFFFE;
+    case EM_LIMITTEXT:
+      c->text_limit = wparam ? (size_t)wparam : 0x7FFFFFFE;
       return 0;
-    }
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }

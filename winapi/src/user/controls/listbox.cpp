@@ -73,11 +73,9 @@ void Key(HWND window, ListBoxState& s, WPARAM key) {
 }  // namespace
 
 LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) AddControl(window, Kind::kListBox);
-  Control* c = ControlOf(window);
-  if (message == WM_NCDESTROY) RemoveControl(window);
-  if (!c || message == WM_NCCREATE || message == WM_NCDESTROY)
-    return DefWindowProcA(window, message, wparam, lparam);
+  LRESULT answer;
+  Control* c = ControlPrologue(window, Kind::kListBox, message, wparam, lparam, &answer);
+  if (!c) return answer;
   ListBoxState& s = c->list;
   int index = (int)wparam;
   switch (message) {

@@ -5,7 +5,7 @@ namespace winapi::controls {
 
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT answer;
-  if (TextControlMessage(window, Kind::kStatic, message, wparam, lparam, &answer)) return answer;
+  if (!ControlPrologue(window, Kind::kStatic, message, wparam, lparam, &answer)) return answer;
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;

@@ -54,11 +54,9 @@ void Key(HWND window, TrackbarState& s, WPARAM key) {
 }  // namespace
 
 LRESULT CALLBACK TrackbarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) AddControl(window, Kind::kTrackbar);
-  Control* c = ControlOf(window);
-  if (message == WM_NCDESTROY) RemoveControl(window);
-  if (!c || message == WM_NCCREATE || message == WM_NCDESTROY)
-    return DefWindowProcA(window, message, wparam, lparam);
+  LRESULT answer;
+  Control* c = ControlPrologue(window, Kind::kTrackbar, message, wparam, lparam, &answer);
+  if (!c) return answer;
   TrackbarState& s = c->bar;
   LRESULT old;
   switch (message) {

@@ -259,7 +259,7 @@ struct RowList {
 
 void DrawLineRows(const LineRows& p, const uint32_t* const* rows, uint32_t* const* outs, int count, RowOp op,
                   bool together) {
-  if (LineRowsLevel() >= 2 && p.hi - p.lo >= (p.enlarging ? 16 : 32))
+  if (FastPaths() >= FastLevel::Avx512 && p.hi - p.lo >= (p.enlarging ? 16 : 32))
     return DrawLineRows16(p, rows, outs, count, op, together);
   bool shape[4];
   LineShape(p, shape);

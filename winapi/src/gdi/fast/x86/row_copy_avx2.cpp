@@ -23,9 +23,7 @@ __attribute__((target("avx2"))) void CopyEights(uint32_t* d, const uint32_t* s, 
 }  // namespace
 
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n) {
-  // The line kernels' level: the same instruction set and the same cap.
-  static const bool avx2 = LineRowsLevel() >= 1;
-  if (avx2 && n >= 8 && n <= kMediumRow) return CopyEights(d, s, n);
+  if (FastPaths() >= FastLevel::Avx2 && n >= 8 && n <= kMediumRow) return CopyEights(d, s, n);
   std::memcpy(d, s, (size_t)n * 4);
 }
 

@@ -21,8 +21,8 @@ __attribute__((target("sse2"))) void StreamRow(uint32_t* d, const uint32_t* s, i
 
 __attribute__((target("sse2"))) bool CopyRectStreaming(const Surface& dst, const Rect& area,
                                                         const Surface& src, int sx, int sy) {
-  static const bool sse2 = __builtin_cpu_supports("sse2");
-  if (!sse2) return false;
+  // Any processor of the AVX2 level has SSE2.
+  if (FastPaths() < FastLevel::Avx2) return false;
   for (int i = 0; i < area.Height(); ++i)
     StreamRow(RowOf(dst, area.top + i) + area.left, RowOf(src, sy + i) + sx, area.Width());
   // Streaming stores are weakly ordered: fence them before anything else

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "saver/snapshot.h"
+#include "snapshot_file.h"
 
 namespace {
 
