@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "saver/saver.h"
 
@@ -97,55 +98,233 @@ struct Writer {
   }
 };
 
+// What a save writes.
+struct NewSettings {
+  int speed, dynamic, change;
+  const char* sounds[3];  // startup, change, exit
+  const char* const* rows;
+  int row_count;
+};
+
 // The order of the writes fixes the order of the keys in a new file:
 // LISTNUM comes after the entries.
-DWORD WriteAll(const char* path, int speed, int dynamic, int change, const char* sound_startup,
-               const char* sound_change, const char* sound_exit, const char* const* rows,
-               int row_count) {
+DWORD WriteAll(const char* path, const NewSettings& n) {
   Writer w = {path, ERROR_SUCCESS};
-  w.Number("OPTION", "SPEED", speed);
-  w.Number("OPTION", "DYNAMIC", dynamic);
-  w.Number("OPTION", "CHANGE", change);
-  w.Text("OPTION", "SOUND_STARTUP", sound_startup);
-  w.Text("OPTION", "SOUND_CHANGE", sound_change);
-  w.Text("OPTION", "SOUND_EXIT", sound_exit);
-  for (int r = 0; r < row_count; ++r) {
+  w.Number("OPTION", "SPEED", n.speed);
+  w.Number("OPTION", "DYNAMIC", n.dynamic);
+  w.Number("OPTION", "CHANGE", n.change);
+  w.Text("OPTION", "SOUND_STARTUP", n.sounds[0]);
+  w.Text("OPTION", "SOUND_CHANGE", n.sounds[1]);
+  w.Text("OPTION", "SOUND_EXIT", n.sounds[2]);
+  for (int r = 0; r < n.row_count; ++r) {
     char key[16];
     wsprintfA(key, "%03d", r);
     int value;
     // A row that names nothing leaves no key behind, so no value from an
     // earlier list comes back under its number.
-    if (RowValue(rows[r], &value))
+    if (RowValue(n.rows[r], &value))
       w.Number("LIST", key, value);
     else
       w.Text("LIST", key, nullptr);
   }
-  w.Number("LIST", "LISTNUM", row_count);
+  w.Number("LIST", "LISTNUM", n.row_count);
   return w.error;
 }
 
-// Copies left in the folder by a save that was killed; a live save's copy
+// Names of the files a save makes beside the settings: its copies, and the
+// copies' own temporary files, which the Linux profile writer makes beside
+// them.
+const char* const kCopyPatterns[] = {"qbx*.tmp", ".qbx*.tmp.new-*"};
+
+// Copies left in a folder by a save that was killed; a live save's copy
 // that goes with them is noticed by that save, whose first key is then
 // missing from its copy.
 void RemoveLeftoverCopies(const char* folder) {
-  char pattern[MAX_PATH];
-  if (std::strlen(folder) + sizeof "\\qbx*.tmp" > sizeof pattern) return;
-  std::strcpy(pattern, folder);
-  char* name = pattern + std::strlen(pattern);
-  std::strcpy(name, "\\qbx*.tmp");
-#ifndef _WIN32
-  name[0] = '/';
+  for (const char* copies : kCopyPatterns) {
+    char pattern[MAX_PATH];
+    size_t folder_length = std::strlen(folder);
+    if (folder_length + 2 + std::strlen(copies) > sizeof pattern) return;
+    std::strcpy(pattern, folder);
+    char* name = pattern + folder_length;
+    if (folder_length > 0 && (name[-1] == '\\' || name[-1] == '/')) --name;
+#ifdef _WIN32
+    name[0] = '\\';
+#else
+    name[0] = '/';
 #endif
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA(pattern, &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (std::strlen(folder) + 2 + std::strlen(found.cFileName) > MAX_PATH) continue;
-    std::strcpy(name + 1, found.cFileName);
-    DeleteFileA(pattern);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
+    std::strcpy(name + 1, copies);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      if ((size_t)(name + 1 - pattern) + std::strlen(found.cFileName) >= MAX_PATH) continue;
+      std::strcpy(name + 1, found.cFileName);
+      DeleteFileA(pattern);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+}
+
+DWORD LastErrorOr(DWORD fallback) {
+  DWORD error = GetLastError();
+  return error != ERROR_SUCCESS ? error : fallback;
+}
+
+// A file's whole contents.
+DWORD ReadWholeFile(const char* path, std::string* bytes) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+  bytes->clear();
+  char chunk[4096];
+  DWORD error = ERROR_SUCCESS;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      error = LastErrorOr(ERROR_GEN_FAILURE);
+      break;
+    }
+    if (got == 0) break;
+    bytes->append(chunk, got);
+  }
+  CloseHandle(file);
+  return error;
+}
+
+// From the start of an open file: `bytes` and nothing after them, on the
+// disk.
+bool PutWholeFile(HANDLE file, const std::string& bytes) {
+  DWORD written = 0;
+  return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+         WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+         written == bytes.size() && SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// The new contents written over the file's own bytes in one pass, where no
+// new file can take its place. Any step that fails puts the old bytes back,
+// so that the file is wholly old or wholly new.
+DWORD WriteInPlace(const char* path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_ACCESS_DENIED);
+  std::string old;
+  char chunk[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      DWORD error = LastErrorOr(ERROR_GEN_FAILURE);
+      CloseHandle(file);
+      return error;
+    }
+    if (got == 0) break;
+    old.append(chunk, got);
+  }
+  DWORD error = ERROR_SUCCESS;
+  if (!PutWholeFile(file, bytes)) {
+    error = LastErrorOr(ERROR_GEN_FAILURE);
+    PutWholeFile(file, old);
+  }
+  if (!CloseHandle(file) && error == ERROR_SUCCESS) {
+    error = LastErrorOr(ERROR_GEN_FAILURE);
+    // The close can fail only where it reports a write of the file system's
+    // own that failed: the old bytes go back as after any other failure.
+    HANDLE again = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (again != INVALID_HANDLE_VALUE) {
+      PutWholeFile(again, old);
+      CloseHandle(again);
+    }
+  }
+  return error;
+}
+
+// A copy of the settings file in `folder`, made by the profile calls of the
+// save: `staging` names it. ERROR_SUCCESS, or why it could not be made
+// (nothing is left behind then).
+DWORD MakeStagingCopy(const char* folder, const char* settings_path, const NewSettings& n,
+                      char* staging) {
+  if (!GetTempFileNameA(folder, "qbx", 0, staging)) {
+    staging[0] = 0;
+    return LastErrorOr(ERROR_ACCESS_DENIED);
+  }
+  DWORD error = ERROR_SUCCESS;
+  // No file yet: the empty copy becomes the first one.
+  if (!CopyFileA(settings_path, staging, FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND)
+    error = LastErrorOr(ERROR_GEN_FAILURE);
+  if (error == ERROR_SUCCESS) error = WriteAll(staging, n);
+  if (error == ERROR_SUCCESS &&
+      GetPrivateProfileIntA("OPTION", "SPEED", n.speed + 1, staging) != (UINT)n.speed)
+    error = ERROR_FILE_NOT_FOUND;
+  if (error != ERROR_SUCCESS) {
+    DeleteFileA(staging);
+    staging[0] = 0;
+  }
+  return error;
+}
+
+bool SameFolder(const char* a, const char* b) {
+  size_t la = std::strlen(a), lb = std::strlen(b);
+  while (la > 0 && (a[la - 1] == '\\' || a[la - 1] == '/')) --la;
+  while (lb > 0 && (b[lb - 1] == '\\' || b[lb - 1] == '/')) --lb;
+  return la == lb && std::strncmp(a, b, la) == 0;
+}
+
+// The new contents composed and put in the settings file's place.
+DWORD PutSettings(const char* settings_path, const char* folder, const NewSettings& n) {
+  // A save is many profile calls, each of which reads and writes the whole
+  // file. They go to a copy, in the temporary folder where files are quick
+  // to make (the settings may be on a slow network file system), else
+  // beside the file; the settings file itself is then written once, whole.
+  // The temporary folder is shared with every other program and save, so
+  // nothing is removed there but the save's own copy.
+  char staging[260] = "";
+  char temp_folder[MAX_PATH];
+  DWORD temp_length = GetTempPathA(sizeof temp_folder, temp_folder);
+  bool staged_aside = temp_length > 0 && temp_length < sizeof temp_folder &&
+                      !SameFolder(temp_folder, folder);
+  DWORD error = ERROR_ACCESS_DENIED;
+  if (staged_aside) error = MakeStagingCopy(temp_folder, settings_path, n, staging);
+  if (!staging[0]) {
+    staged_aside = false;
+    error = MakeStagingCopy(folder, settings_path, n, staging);
+    if (!staging[0]) return error;
+  }
+  std::string bytes;
+  error = ReadWholeFile(staging, &bytes);
+  if (error != ERROR_SUCCESS) {
+    DeleteFileA(staging);
+    return error;
+  }
+  // The new contents replace the file in one step: a reader, or a save that
+  // was killed, finds the old settings or the new, never a mix. A copy
+  // from the temporary folder first goes beside the file, as a rename
+  // cannot cross file systems.
+  char replacement[260] = "";
+  if (!staged_aside) {
+    std::strcpy(replacement, staging);
+  } else {
+    if (!GetTempFileNameA(folder, "qbx", 0, replacement)) {
+      replacement[0] = 0;
+      error = LastErrorOr(ERROR_ACCESS_DENIED);
+    } else if (!CopyFileA(staging, replacement, FALSE)) {
+      error = LastErrorOr(ERROR_GEN_FAILURE);
+      DeleteFileA(replacement);
+      DeleteFileA(staging);
+      return error;
+    }
+    DeleteFileA(staging);
+  }
+  if (replacement[0]) {
+    if (MoveFileExA(replacement, settings_path, MOVEFILE_REPLACE_EXISTING)) return ERROR_SUCCESS;
+    error = LastErrorOr(ERROR_ACCESS_DENIED);
+    DeleteFileA(replacement);
+  }
+  // No new file can take the settings file's place here (a folder that
+  // refuses new files, a rename that fails on a network or FUSE file
+  // system): the file's own bytes are rewritten, whole.
+  if (GetFileAttributesA(settings_path) == INVALID_FILE_ATTRIBUTES) return error;
+  return WriteInPlace(settings_path, bytes);
 }
 
 }  // namespace
@@ -153,6 +332,8 @@ void RemoveLeftoverCopies(const char* folder) {
 DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
                    const char* sound_change, const char* sound_exit, const char* const* rows,
                    int row_count) {
+  const NewSettings n = {speed, dynamic, change, {sound_startup, sound_change, sound_exit},
+                         rows, row_count};
   char settings_path[260];
   SettingsPath(settings_path);
   if (!settings_path[0]) return ERROR_PATH_NOT_FOUND;
@@ -162,41 +343,22 @@ DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return ERROR_ACCESS_DENIED;
-  // A save is many profile calls, and a save cut short between two of them
-  // would leave some settings new and some old. So the calls go to a copy
-  // beside the file, which then replaces it in one step: a reader, or a
-  // save that was killed, finds the old settings or the new, never a mix.
   char folder[260];
   UINT folder_length = GetWindowsDirectoryA(folder, sizeof folder);
-  char staging[260] = "";
-  if (folder_length > 0 && folder_length < sizeof folder) {
-    RemoveLeftoverCopies(folder);
-    if (GetTempFileNameA(folder, "qbx", 0, staging) &&
-        !CopyFileA(settings_path, staging, FALSE)) {
-      DWORD error = GetLastError();
-      // No file yet: the empty copy becomes the first one.
-      if (error != ERROR_FILE_NOT_FOUND) {
-        DeleteFileA(staging);
-        return error;
-      }
-    }
+  if (folder_length == 0 || folder_length >= sizeof folder) return ERROR_PATH_NOT_FOUND;
+  // Only the profile writer makes a missing Windows directory: its first
+  // write makes the folder with a file of one key, which the save then
+  // replaces, or removes when the save fails.
+  bool made_file = false;
+  if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) {
+    char text[16];
+    wsprintfA(text, "%d", speed);
+    if (!WritePrivateProfileStringA("OPTION", "SPEED", text, settings_path))
+      return LastErrorOr(ERROR_PATH_NOT_FOUND);
+    made_file = true;
   }
-  if (staging[0]) {
-    DWORD error = WriteAll(staging, speed, dynamic, change, sound_startup, sound_change,
-                           sound_exit, rows, row_count);
-    if (error == ERROR_SUCCESS &&
-        GetPrivateProfileIntA("OPTION", "SPEED", speed + 1, staging) != (UINT)speed)
-      error = ERROR_FILE_NOT_FOUND;
-    if (error == ERROR_SUCCESS && MoveFileExA(staging, settings_path, MOVEFILE_REPLACE_EXISTING))
-      return ERROR_SUCCESS;
-    DeleteFileA(staging);
-    // A failed write leaves the file as it was.
-    if (error != ERROR_SUCCESS) return error;
-  }
-  // Where no copy can be made (a folder this user may not write in) or it
-  // cannot replace the file (no MoveFileEx on the platform, another process
-  // holding the file open), the calls go to the file itself, as the
-  // platform's own writer does.
-  return WriteAll(settings_path, speed, dynamic, change, sound_startup, sound_change, sound_exit,
-                  rows, row_count);
+  RemoveLeftoverCopies(folder);
+  DWORD error = PutSettings(settings_path, folder, n);
+  if (error != ERROR_SUCCESS && made_file) DeleteFileA(settings_path);
+  return error;
 }

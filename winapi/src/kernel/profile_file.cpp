@@ -249,14 +249,15 @@ static bool WriteAll(int fd, const std::string& bytes, off_t offset) {
   return true;
 }
 
-// The room the file is to take, taken before its old bytes are touched;
-// file systems that cannot reserve it just go on.
+// The room the file is to take, taken before its old bytes are touched,
+// without changing its length; file systems that cannot reserve it (most
+// FUSE and network ones) just go on. The C library's posix_fallocate is no
+// use here: where the file system has no fallocate it writes every block
+// itself, which needs a descriptor that can read.
 static bool Reserve(int fd, size_t size) {
   if (size == 0) return true;
-  int error = posix_fallocate(fd, 0, (off_t)size);
-  if (error == 0 || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return true;
-  errno = error;
-  return false;
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, (off_t)size) == 0) return true;
+  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
 static mode_t NewFileMode() {
@@ -319,20 +320,40 @@ static Replaced Replace(const FolderLock& lock, const std::string& folder, const
   return Replaced::kDone;
 }
 
-// The platform's way: the file's own bytes rewritten, once the room for
-// them is reserved, so that a full disk leaves the file as it was.
-static DWORD WriteInPlace(const std::string& file, const struct stat& old, const std::string& bytes) {
+// The platform's way: the file's own bytes rewritten in one pass, once the
+// room for them is reserved, so that a full disk leaves the file as it
+// was. Any step that fails puts the old bytes back: the file is wholly old
+// or wholly new.
+static DWORD WriteInPlace(const std::string& file, const struct stat& old,
+                          const std::string& old_bytes, const std::string& bytes) {
   struct stat st;
   int fd = OpenRegular(file, O_WRONLY, &st);
   if (fd < 0) return ErrorFromErrno(errno);
-  bool ok = st.st_dev == old.st_dev && st.st_ino == old.st_ino;
-  if (!ok) errno = EACCES;
-  ok = ok && Reserve(fd, bytes.size()) && WriteAll(fd, bytes, 0) &&
-       ftruncate(fd, (off_t)bytes.size()) == 0 && fsync(fd) == 0;
+  if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  if (!Reserve(fd, bytes.size())) {
+    int failure = errno;
+    close(fd);
+    return ErrorFromErrno(failure);
+  }
+  auto put = [fd](const std::string& whole) {
+    return WriteAll(fd, whole, 0) && ftruncate(fd, (off_t)whole.size()) == 0 && fsync(fd) == 0;
+  };
+  bool ok = put(bytes);
   int failure = errno;
+  if (!ok) put(old_bytes);
+  // A file system that reports a failed write only at the close (a network
+  // one) has the old bytes put back through a new descriptor.
   if (close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
+    fd = OpenRegular(file, O_WRONLY, &st);
+    if (fd >= 0) {
+      put(old_bytes);
+      close(fd);
+    }
   }
   return ok ? ERROR_SUCCESS : ErrorFromErrno(failure);
 }
@@ -359,14 +380,19 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
   }
   FolderLock lock(folder);
   Profile profile = ParseProfile(std::string());
+  std::string old_bytes;
   if (exists) {
     int fd = OpenRegular(file, O_RDONLY, &st);
     if (fd < 0) {
       if (errno != ENOENT) return ErrorFromErrno(errno);
       exists = false;
     } else {
-      profile = ReadOpen(fd, st);
+      bool read = ReadWhole(fd, st.st_size, &old_bytes);
+      int failure = errno;
       close(fd);
+      // A file that cannot be read whole is not written over.
+      if (!read) return ErrorFromErrno(failure);
+      profile = ParseProfile(old_bytes);
       if (!WritableFile(file, st)) return ERROR_ACCESS_DENIED;
     }
   }
@@ -381,7 +407,7 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
   // Nothing new is made in a folder of another user's, or one this user
   // cannot write.
   if (!exists) return ERROR_ACCESS_DENIED;
-  return WriteInPlace(file, st, bytes);
+  return WriteInPlace(file, st, old_bytes, bytes);
 }
 
 }  // namespace profile
