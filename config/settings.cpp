@@ -26,31 +26,127 @@ void SettingsPath(char* path) {
   std::memcpy(path + length, kFileName, sizeof kFileName);
 }
 
+namespace {
+
+// One section of the file as GetPrivateProfileSectionA gives it: "name=value"
+// or "name" entries, each ended by a zero. A run reads each section once,
+// in one call, rather than one call per key, so that a settings file on a
+// slow network file system is opened and read once, not once per key.
+struct SectionEntries {
+  char text[32768];
+  bool whole;  // false: the section did not fit, and each key is read alone
+};
+
+SectionEntries g_section;
+
+void ReadSection(const char* section, const char* path, SectionEntries* entries) {
+  DWORD length = GetPrivateProfileSectionA(section, entries->text, sizeof entries->text, path);
+  entries->whole = length < sizeof entries->text - 2;
+  if (length == 0) entries->text[0] = entries->text[1] = 0;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+
+// The stored value of `key` (matched as the platform matches names, the
+// first entry of that name), or null for a missing key or one without '='.
+const char* FindValue(const SectionEntries& entries, const char* key) {
+  for (const char* entry = entries.text; *entry; entry += std::strlen(entry) + 1) {
+    size_t i = 0;
+    while (key[i] && entry[i] != '=' && AsciiUpper(entry[i]) == AsciiUpper(key[i])) ++i;
+    if (key[i] || (entry[i] && entry[i] != '=')) continue;
+    return entry[i] == '=' ? entry + i + 1 : nullptr;
+  }
+  return nullptr;
+}
+
+// GetPrivateProfileStringA's copy of a value into `size` bytes: a value
+// quoted at both ends with ' or " loses its quotes, the closing one only
+// when the buffer held nearly all of it.
+void CopyValue(const char* value, char* buffer, size_t size) {
+  char quote = 0;
+  size_t length = std::strlen(value);
+  if ((value[0] == '\'' || value[0] == '"') && length > 1 && value[length - 1] == value[0]) {
+    quote = *value++;
+    --length;
+  }
+  size_t copied = length < size - 1 ? length : size - 1;
+  if (quote && size >= length && copied > 0) --copied;
+  std::memcpy(buffer, value, copied);
+  buffer[copied] = 0;
+}
+
+void ReadText(const SectionEntries& entries, const char* section, const char* key,
+              const char* fallback, char* buffer, DWORD size, const char* path) {
+  if (!entries.whole) {
+    GetPrivateProfileStringA(section, key, fallback, buffer, size, path);
+    return;
+  }
+  const char* value = FindValue(entries, key);
+  CopyValue(value ? value : fallback, buffer, size);
+}
+
+// GetPrivateProfileIntA on a value: its first 29 characters, blanks, one
+// sign, a lower-case radix prefix, then digits up to the first that does
+// not belong, wrapping at 2^32; an empty value gives the default.
+int32_t ReadNumber(const SectionEntries& entries, const char* section, const char* key,
+                   int32_t fallback, const char* path) {
+  if (!entries.whole) return (int32_t)GetPrivateProfileIntA(section, key, fallback, path);
+  const char* value = FindValue(entries, key);
+  char text[30];
+  CopyValue(value ? value : "", text, sizeof text);
+  if (!text[0]) return fallback;
+  const unsigned char* c = (const unsigned char*)text;
+  while (*c && *c <= ' ') ++c;
+  bool negative = *c == '-';
+  if (*c == '-' || *c == '+') ++c;
+  unsigned base = 10;
+  if (c[0] == '0' && (c[1] == 'x' || c[1] == 'o' || c[1] == 'b')) {
+    base = c[1] == 'x' ? 16 : c[1] == 'o' ? 8 : 2;
+    c += 2;
+  }
+  uint32_t number = 0;
+  for (;; ++c) {
+    unsigned digit = *c >= '0' && *c <= '9'   ? *c - '0'
+                     : *c >= 'a' && *c <= 'z' ? *c - 'a' + 10
+                     : *c >= 'A' && *c <= 'Z' ? *c - 'A' + 10
+                                              : 99;
+    if (digit >= base) break;
+    number = number * base + digit;
+  }
+  return (int32_t)(negative ? 0u - number : number);
+}
+
+}  // namespace
+
 int LoadSettings(SaverSettings* settings) {
   char path[260];
   SettingsPath(path);
-  settings->speed = (int32_t)GetPrivateProfileIntA("OPTION", "SPEED", 0, path);
-  settings->dynamic = (int32_t)GetPrivateProfileIntA("OPTION", "DYNAMIC", 0, path);
-  settings->change = (int32_t)GetPrivateProfileIntA("OPTION", "CHANGE", 0, path);
-  GetPrivateProfileStringA("OPTION", "SOUND_STARTUP", "NO", settings->sound_startup,
-                           sizeof settings->sound_startup, path);
-  GetPrivateProfileStringA("OPTION", "SOUND_CHANGE", "NO", settings->sound_change,
-                           sizeof settings->sound_change, path);
-  GetPrivateProfileStringA("OPTION", "SOUND_EXIT", "NO", settings->sound_exit,
-                           sizeof settings->sound_exit, path);
+  SectionEntries& option = g_section;
+  ReadSection("OPTION", path, &option);
+  settings->speed = ReadNumber(option, "OPTION", "SPEED", 0, path);
+  settings->dynamic = ReadNumber(option, "OPTION", "DYNAMIC", 0, path);
+  settings->change = ReadNumber(option, "OPTION", "CHANGE", 0, path);
+  ReadText(option, "OPTION", "SOUND_STARTUP", "NO", settings->sound_startup,
+           sizeof settings->sound_startup, path);
+  ReadText(option, "OPTION", "SOUND_CHANGE", "NO", settings->sound_change,
+           sizeof settings->sound_change, path);
+  ReadText(option, "OPTION", "SOUND_EXIT", "NO", settings->sound_exit, sizeof settings->sound_exit,
+           path);
   return 1;
 }
 
 int LoadPlaylist(Playlist* playlist) {
   char path[260];
   SettingsPath(path);
-  int32_t n = (int32_t)GetPrivateProfileIntA("LIST", "LISTNUM", -1, path);
+  SectionEntries& list = g_section;
+  ReadSection("LIST", path, &list);
+  int32_t n = ReadNumber(list, "LIST", "LISTNUM", -1, path);
   if (n <= 0 || n > 256) return 0;
   playlist->count = n;
   for (int32_t i = 0; i < n; ++i) {
     char key[16];
     wsprintfA(key, "%03d", i);
-    playlist->entries[i] = (int32_t)GetPrivateProfileIntA("LIST", key, -1, path);
+    playlist->entries[i] = ReadNumber(list, "LIST", key, -1, path);
   }
   playlist->entries[n] = -1;
   return 1;

@@ -12,6 +12,7 @@
 //   enospc-writes    every write that would grow a file fails (ENOSPC)
 //   fallocate        fallocate is offered (by default it is not, as on
 //                    most FUSE file systems)
+//   old-times        every file's times are shown an hour older than they are
 //   slow=MIN-MAX     every operation first sleeps MIN to MAX milliseconds
 //                    (a fixed seed)
 //   log=FILE         each operation on a file is appended to FILE as
@@ -40,7 +41,8 @@ namespace {
 
 struct Modes {
   bool no_create = false, rename_eio = false, write_eio_once = false, fsync_eio_once = false,
-       flush_eio_once = false, truncate_eio_once = false, enospc_writes = false, fallocate = false;
+       flush_eio_once = false, truncate_eio_once = false, enospc_writes = false, fallocate = false,
+       old_times = false;
   int slow_min = 0, slow_max = 0;
   FILE* log = nullptr;
 };
@@ -65,8 +67,8 @@ void Step(const char* op, const char* path) {
     pause.tv_nsec = wait % 1000 * 1000000L;
     nanosleep(&pause, nullptr);
   }
-  if (g_modes.log && path && path[1]) {
-    std::fprintf(g_modes.log, "%s %s\n", op, path + 1);
+  if (g_modes.log && path) {
+    std::fprintf(g_modes.log, "%s %s\n", op, path[1] ? path + 1 : ".");
     std::fflush(g_modes.log);
   }
 }
@@ -81,8 +83,13 @@ int Errno(int result) { return result < 0 ? -errno : result; }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info* fi) {
   Step("getattr", path);
-  if (fi) return Errno(fstat((int)fi->fh, st));
-  return Errno(fstatat(g_backing, Inner(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
+  int result = fi ? Errno(fstat((int)fi->fh, st))
+                  : Errno(fstatat(g_backing, Inner(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
+  if (result == 0 && g_modes.old_times) {
+    st->st_mtim.tv_sec -= 3600;
+    st->st_ctim.tv_sec -= 3600;
+  }
+  return result;
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
@@ -255,6 +262,7 @@ bool ReadMode(const char* mode) {
   if (!std::strcmp(mode, "truncate-eio-once")) return g_modes.truncate_eio_once = true;
   if (!std::strcmp(mode, "enospc-writes")) return g_modes.enospc_writes = true;
   if (!std::strcmp(mode, "fallocate")) return g_modes.fallocate = true;
+  if (!std::strcmp(mode, "old-times")) return g_modes.old_times = true;
   if (std::sscanf(mode, "slow=%d-%d", &g_modes.slow_min, &g_modes.slow_max) == 2) return true;
   if (!std::strncmp(mode, "log=", 4)) return (g_modes.log = std::fopen(mode + 4, "a")) != nullptr;
   return false;

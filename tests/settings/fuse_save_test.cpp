@@ -201,6 +201,34 @@ TEST_F(FuseSave, AProfileCallWrittenInPlaceIsWhollyOldAfterAFailedWrite) {
   EXPECT_EQ(FileBytes(w.backing + "/quibex.ini"), kOldBytes);
 }
 
+// The saver and the dialog read the settings once each run, in one open
+// and one read: on a network file system every call costs round trips.
+TEST_F(FuseSave, TheReadersOpenAndReadTheFileOnce) {
+  World w;
+  Put(w.backing + "/quibex.ini", kNewBytes);
+  std::string log = w.root + "/log";
+  int answer = RunOnFaultyFs(w, {"old-times", "log=" + log}, [] {
+    SaverSettings settings;
+    LoadSettings(&settings);
+    Playlist playlist = {};
+    LoadPlaylist(&playlist);
+    return (DWORD)(settings.speed == 6 && playlist.count == 2 ? ERROR_SUCCESS : ERROR_GEN_FAILURE);
+  });
+  if (answer == kCannotMount) GTEST_SKIP() << "cannot mount FUSE in a mount namespace here";
+  EXPECT_EQ(answer, (int)ERROR_SUCCESS);
+  int opens = 0, reads = 0, lookups = 0;
+  std::ifstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    opens += line == "open quibex.ini";
+    reads += line == "read quibex.ini";
+    lookups += line == "getattr quibex.ini";
+  }
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(reads, 1);
+  // A handful, not one or two for each of the 11 keys.
+  EXPECT_LT(lookups, 10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

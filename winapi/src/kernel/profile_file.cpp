@@ -46,13 +46,16 @@ static int OpenRegular(const std::string& path, int flags, struct stat* st) {
   return fd;
 }
 
-static bool ReadWhole(int fd, off_t size_hint, std::string* bytes) {
-  if (size_hint > 0) bytes->reserve((size_t)size_hint);
+// Reads to the end, or to `size` bytes: the size the file had when it was
+// opened, which saves the round trip that would only find the end.
+static bool ReadWhole(int fd, off_t size, std::string* bytes) {
+  if (size > 0) bytes->reserve((size_t)size);
   char chunk[65536];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n > 0) {
       bytes->append(chunk, (size_t)n);
+      if (size > 0 && bytes->size() == (size_t)size) return true;
     } else if (n == 0) {
       return true;
     } else if (errno != EINTR) {
@@ -75,6 +78,7 @@ struct CachedFile {
   ino_t inode;
   off_t size;
   timespec modified, changed;
+  bool settled;  // its last change was a tick or more before it was read
   std::shared_ptr<const Profile> profile;
 };
 
@@ -97,8 +101,9 @@ bool SameFile(const CachedFile& c, const struct stat& st) {
 
 // A file's times move in ticks of its file system's clock (a second or
 // two on some): one changed again within the tick of its last change would
-// look unchanged, so only a file whose last change is older than that is
-// taken from the cache.
+// look unchanged. So a copy is kept for use only when the file's last
+// change was older than that when it was read: any later change then
+// shows in its times. Then each call costs one stat, not a read.
 bool SettledFile(const struct stat& st) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -117,18 +122,19 @@ void ForgetProfile(const std::string& path) {
   }
 }
 
+// On a slow network file system every lookup of the name costs a round
+// trip: a file with no kept copy is opened at once (without waiting, and
+// never as a controlling terminal) and only a regular one is read; a kept
+// copy costs one stat while the file stays as it was.
 std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
   static const std::shared_ptr<const Profile> empty =
       std::make_shared<const Profile>(ParseProfile(std::string()));
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (!path.empty()) ForgetProfile(path);
-    return empty;
-  }
+  if (path.empty()) return empty;
   std::vector<CachedFile>& cache = Cache();
+  struct stat st;
   for (size_t i = 0; i < cache.size(); ++i) {
     if (cache[i].path != path) continue;
-    if (SameFile(cache[i], st) && SettledFile(st)) {
+    if (stat(path.c_str(), &st) == 0 && SameFile(cache[i], st) && cache[i].settled) {
       std::rotate(cache.begin(), cache.begin() + (long)i, cache.begin() + (long)i + 1);
       return cache[0].profile;
     }
@@ -136,17 +142,18 @@ std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
     break;
   }
   // A link is followed for reading; the file read is the one described.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return empty;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return empty;
   }
+  bool settled = SettledFile(st);
   auto profile = std::make_shared<const Profile>(ReadOpen(fd, st));
   close(fd);
   if (cache.size() >= kCachedFiles) cache.pop_back();
   cache.insert(cache.begin(),
-               CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, profile});
+               CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, settled, profile});
   return profile;
 }
 
