@@ -25,6 +25,7 @@
 #include "common/file_bytes.h"
 #include "common/folder_entries.h"
 #include "config/settings.h"
+#include "kernel/termination.h"
 
 namespace {
 
@@ -227,6 +228,60 @@ TEST_F(FuseSave, TheReadersOpenAndReadTheFileOnce) {
   EXPECT_EQ(reads, 1);
   // A handful, not one or two for each of the 11 keys.
   EXPECT_LT(lookups, 10);
+}
+
+// A SIGTERM while the saver reads its settings from a slow file system
+// (every operation takes 3 s) ends it by the signal once the operation in
+// flight is answered (the kernel waits for one that the file system has
+// taken), not after the whole read.
+TEST_F(FuseSave, SigtermDuringAStuckReadEndsTheProcess) {
+  World w;
+  Put(w.backing + "/quibex.ini", kNewBytes);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    close(ready[0]);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      _exit(kCannotMount);
+    struct stat outside;
+    if (stat(w.folder.c_str(), &outside) != 0) _exit(kCannotMount);
+    pid_t fs = fork();
+    if (fs == 0) {
+      execl(g_faulty_fs, g_faulty_fs, w.backing.c_str(), w.folder.c_str(), "slow=3000-3000",
+            (char*)nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 500 && !Mounted(w.config + "/quibex", outside.st_dev); ++i) usleep(10000);
+    setenv("XDG_CONFIG_HOME", w.config.c_str(), 1);
+    winapi::WatchTermination();
+    (void)!write(ready[1], "r", 1);
+    SaverSettings settings;
+    LoadSettings(&settings);
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte;
+  bool started = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  int status = 0;
+  bool ended = false;
+  if (started) {
+    usleep(300000);
+    kill(child, SIGTERM);
+    for (int i = 0; i < 1000 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(10000);
+    }
+  }
+  kill(-child, SIGKILL);
+  if (!ended) waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotMount)
+    GTEST_SKIP() << "cannot mount FUSE in a mount namespace here";
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(ended) << "still reading 10 s after SIGTERM, when the read takes about 20 s";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 }  // namespace

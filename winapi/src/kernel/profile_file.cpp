@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,35 @@ void ForgetProfile(const std::string& path) {
   }
 }
 
+// A SIGTERM that comes while a file is read ends the process at once, as
+// the signal's default action does: a read from a network or FUSE file
+// system that does not answer cannot be interrupted, and the message loop
+// would see the request only once the file system answers. Nothing is
+// being written then. A handler that has already given way to the
+// default, or an ignored signal, is left as it is.
+namespace {
+struct TerminationEndsRead {
+  struct sigaction saved = {};
+  bool changed = false;
+  TerminationEndsRead() {
+    struct sigaction current = {};
+    if (sigaction(SIGTERM, nullptr, &current) != 0) return;
+    if (!(current.sa_flags & SA_SIGINFO) &&
+        (current.sa_handler == SIG_IGN || current.sa_handler == SIG_DFL))
+      return;
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    changed = sigaction(SIGTERM, &plain, &saved) == 0;
+  }
+  ~TerminationEndsRead() {
+    if (changed) sigaction(SIGTERM, &saved, nullptr);
+  }
+  TerminationEndsRead(const TerminationEndsRead&) = delete;
+  TerminationEndsRead& operator=(const TerminationEndsRead&) = delete;
+};
+}  // namespace
+
 // On a slow network file system every lookup of the name costs a round
 // trip: a file with no kept copy is opened at once (without waiting, and
 // never as a controlling terminal) and only a regular one is read; a kept
@@ -130,6 +160,7 @@ std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
   static const std::shared_ptr<const Profile> empty =
       std::make_shared<const Profile>(ParseProfile(std::string()));
   if (path.empty()) return empty;
+  TerminationEndsRead termination;
   std::vector<CachedFile>& cache = Cache();
   struct stat st;
   for (size_t i = 0; i < cache.size(); ++i) {
