@@ -267,23 +267,22 @@ DWORD LastErrorOr(DWORD fallback) {
   return error != ERROR_SUCCESS ? error : fallback;
 }
 
-// A file's whole contents.
+// What is left of an open file, from where it stands.
+DWORD ReadRest(HANDLE file, std::string* bytes) {
+  char chunk[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) return LastErrorOr(ERROR_GEN_FAILURE);
+    if (got == 0) return ERROR_SUCCESS;
+    bytes->append(chunk, got);
+  }
+}
+
 DWORD ReadWholeFile(const char* path, std::string* bytes) {
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
-  bytes->clear();
-  char chunk[4096];
-  DWORD error = ERROR_SUCCESS;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-      error = LastErrorOr(ERROR_GEN_FAILURE);
-      break;
-    }
-    if (got == 0) break;
-    bytes->append(chunk, got);
-  }
+  DWORD error = ReadRest(file, bytes);
   CloseHandle(file);
   return error;
 }
@@ -305,16 +304,9 @@ DWORD WriteInPlace(const char* path, const std::string& bytes) {
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_ACCESS_DENIED);
   std::string old;
-  char chunk[4096];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-      DWORD error = LastErrorOr(ERROR_GEN_FAILURE);
-      CloseHandle(file);
-      return error;
-    }
-    if (got == 0) break;
-    old.append(chunk, got);
+  if (DWORD error = ReadRest(file, &old)) {
+    CloseHandle(file);
+    return error;
   }
   DWORD error = ERROR_SUCCESS;
   if (!PutWholeFile(file, bytes)) {
