@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <strings.h>
-
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +26,9 @@ class TurkishLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << "the Turkish locale is not in LOCPATH";
-    // The fault shows only where the C library folds the Turkish way.
-    ASSERT_NE(strcasecmp("Edit", "EDIT"), 0) << "not a Turkish LC_CTYPE: " << std::setlocale(LC_CTYPE, nullptr);
+    // The fault shows only where the C library folds the Turkish way (the
+    // sanitizers' own strcasecmp does not, so toupper tells).
+    ASSERT_NE(std::toupper('i'), 'I') << "not a Turkish LC_CTYPE: " << std::setlocale(LC_CTYPE, nullptr);
     WinapiResetUser();
   }
   void TearDown() override { WinapiResetUser(); }
