@@ -417,6 +417,9 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
     }
   }
   FolderLock lock(folder);
+  // Another writer may have made the file while this one waited for the
+  // lock: its keys are kept.
+  if (!exists && lstat(file.c_str(), &st) == 0) exists = true;
   Profile profile = ParseProfile(std::string());
   std::string old_bytes;
   if (exists) {
