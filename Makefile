@@ -40,7 +40,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   xscreensaver-data-extra \
-  dpkg-dev file lintian
+  dpkg-dev file lintian locales libfuse3-dev
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
 

@@ -51,6 +51,10 @@ const char kDiskFull[] =
 const char kNoFolder[] =
     "\x95\xdb\x91\xb6\x90\xe6\x82\xcc\xcc\xab\xd9\xc0\xde\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
     "\x82\xb9\x82\xf1\x81\x42";
+// "ﾌｧｲﾙの読み書きに失敗しました。" (reading or writing the file failed)
+const char kInputOutput[] =
+    "\xcc\xa7\xb2\xd9\x82\xcc\x93\xc7\x82\xdd\x8f\x91\x82\xab\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
+    "\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 // "ｴﾗｰ番号 %lu" (error number)
 const char kErrorNumber[] = "\xb4\xd7\xb0\x94\xd4\x8d\x86 %lu";
 
@@ -70,6 +74,16 @@ void TellSaveFailed(HWND dialog, DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       std::snprintf(reason, sizeof reason, "%s", kNoFolder);
+      break;
+    // The disk or the network failed under the save: neither a refusal nor
+    // a full disk.
+    case ERROR_GEN_FAILURE:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_UNEXP_NET_ERR:
+      std::snprintf(reason, sizeof reason, "%s", kInputOutput);
       break;
     default:
       std::snprintf(reason, sizeof reason, kErrorNumber, (unsigned long)error);

@@ -1,5 +1,6 @@
 // The settings file: "quibex.ini" in the Windows directory, sections OPTION
-// and LIST, read and written only through the private-profile calls.
+// and LIST, composed and read through the private-profile calls; a save
+// puts the composed file in place whole.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -57,9 +58,8 @@ extern const char kUnknownEntry[];
 
 // Writes the whole file. `rows` are effect display names in playing order;
 // a row made from kUnknownEntry keeps its number. Returns ERROR_SUCCESS, or
-// the error that kept the save from being made; the file is then as it was
-// (unless it could only be written in place, as the platform writes it,
-// and that failed).
+// the error that kept the save from being made; the file is then as it
+// was, also where it could only be written in place.
 DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup,
                    const char* sound_change, const char* sound_exit, const char* const* rows,
                    int row_count);

@@ -76,11 +76,17 @@ void MakeSocket(const std::string& path) {
   close(fd);
 }
 
-// Another user sharing the folder: every temporary file is swapped for a
-// link to the victim's file the moment it is made.
-void SwapForLink(const char* path, void* victim) {
+// Another user sharing the folder: every temporary file made there is
+// swapped for a link to the victim's file the moment it is made.
+struct Swapper {
+  std::string folder, victim;
+};
+
+void SwapForLink(const char* path, void* context) {
+  const Swapper* swapper = (const Swapper*)context;
+  if (std::string(path).compare(0, swapper->folder.size() + 1, swapper->folder + "/") != 0) return;
   unlink(path);
-  symlink((const char*)victim, path);
+  symlink(swapper->victim.c_str(), path);
 }
 
 enum class After { kNewSettings, kOldBytes, kFifo, kSocket, kDevice, kNothing };
@@ -161,7 +167,9 @@ int SaveInChild(const World& w, bool swap_copies) {
   pid_t child = fork();
   if (child == 0) {
     setenv("XDG_CONFIG_HOME", (w.root + "/config").c_str(), 1);
-    if (swap_copies) WinapiSetTemporaryFileHook(SwapForLink, (void*)w.victim.c_str());
+    static Swapper swapper;
+    swapper = {w.folder, w.victim};
+    if (swap_copies) WinapiSetTemporaryFileHook(SwapForLink, &swapper);
     const char* rows[] = {"Snow", "Dot"};
     _exit((int)SaveSettings(6, 5, 14, "/sounds/a.wav", "b.wav", "", rows, 2));
   }

@@ -166,6 +166,55 @@ TEST_CASE("a sound text longer than its buffer is cut to 259 characters") {
   WriteFile(path, nullptr);
 }
 
+// The readers take each section in one call; what they make of a
+// hand-edited file is what the platform's own key calls make of it.
+TEST_CASE("reading a section at once gives what each key's own call gives") {
+  const char* files[] = {
+      "[option]\r\nspeed = 5 \r\nDynamic=\t3x\r\nCHANGE=\"12\"\r\nsound_startup='a b.wav'\r\n"
+      "SOUND_CHANGE=\"\r\nSOUND_EXIT=\"half\r\n",
+      "[OPTION]\r\nSPEED=0x1A\r\nDYNAMIC=-5\r\nCHANGE=0b101\r\nSOUND_EXIT=\r\n",
+      "[OPTION]\r\nSPEED=99999999999\r\nDYNAMIC=000000000000000000000000000000005\r\nCHANGE=- 5\r\n"
+      "SOUND_STARTUP\r\n",
+      "[OPTION]\r\nSPEED=1\r\nSPEED=2\r\nDYNAMIC\r\nDYNAMIC=4\r\n;CHANGE=3\r\nCHANGE=+7\r\n"
+      "[OPTION]\r\nSOUND_STARTUP=second section\r\n",
+      "[ LIST ]\r\n000=3\r\n001\r\n002='9'\r\nlistnum=3\r\n001=5\r\n",
+      "[OPTION]\r\nSPEED=abc\r\nDYNAMIC=0X1A\r\nCHANGE=4294967297\r\n[LIST]\r\nLISTNUM=0x2\r\n000=1\r\n"
+      "001=0o17\r\n",
+  };
+  const char* numbers[] = {"SPEED", "DYNAMIC", "CHANGE"};
+  const char* texts[] = {"SOUND_STARTUP", "SOUND_CHANGE", "SOUND_EXIT"};
+  std::string path = SettingsFile();
+  for (const char* file : files) {
+    WriteFile(path, file);
+    SaverSettings settings;
+    LoadSettings(&settings);
+    int32_t got_numbers[3] = {settings.speed, settings.dynamic, settings.change};
+    const char* got_texts[3] = {settings.sound_startup, settings.sound_change, settings.sound_exit};
+    for (int i = 0; i < 3; ++i) {
+      int32_t want = (int32_t)GetPrivateProfileIntA("OPTION", numbers[i], 0, path.c_str());
+      CHECK_MSG(got_numbers[i] == want, "[%s]: %s %d, its own call %d", file, numbers[i],
+                got_numbers[i], want);
+      char want_text[260];
+      GetPrivateProfileStringA("OPTION", texts[i], "NO", want_text, sizeof want_text, path.c_str());
+      CHECK_MSG(std::strcmp(got_texts[i], want_text) == 0, "[%s]: %s \"%s\", its own call \"%s\"",
+                file, texts[i], got_texts[i], want_text);
+    }
+    Playlist playlist = {};
+    int loaded = LoadPlaylist(&playlist);
+    int32_t listnum = (int32_t)GetPrivateProfileIntA("LIST", "LISTNUM", -1, path.c_str());
+    CHECK_MSG(loaded == (listnum > 0 && listnum <= 256), "[%s]: loaded %d, LISTNUM %d", file,
+              loaded, listnum);
+    for (int32_t i = 0; loaded && i < listnum; ++i) {
+      char key[8];
+      std::snprintf(key, sizeof key, "%03d", i);
+      int32_t want = (int32_t)GetPrivateProfileIntA("LIST", key, -1, path.c_str());
+      CHECK_MSG(playlist.entries[i] == want, "[%s]: entry %d is %d, its own call %d", file, i,
+                playlist.entries[i], want);
+    }
+  }
+  WriteFile(path, nullptr);
+}
+
 TEST_CASE("writing: whole files from successive saves") {
   struct Save {
     int speed, dynamic, change;

@@ -10,12 +10,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "kernel/ascii_case.h"
 #include "kernel/text_conversion.h"
 
 namespace winapi::x11 {
@@ -89,9 +89,9 @@ uintptr_t X11Backend::FindForeignWindow(const char* class_name, const char* titl
     if (Find(w)) continue;
     std::string cls, name;
     if (!ReadText(d, w, class_property, &cls)) continue;
-    if (class_name && strcasecmp(cls.c_str(), class_name) != 0) continue;
+    if (class_name && !winapi::ascii::EqualIgnoringCase(cls, class_name)) continue;
     if (title && (!ReadText(d, w, net_name, &name) ||
-                  strcasecmp(name.c_str(), wanted_title.c_str()) != 0))
+                  !winapi::ascii::EqualIgnoringCase(name, wanted_title)))
       continue;
     found = (uintptr_t)w;
   }

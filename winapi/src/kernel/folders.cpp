@@ -100,8 +100,8 @@ DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer) {
 // "<path>/<up to 3 prefix characters><hex number>.tmp". With `unique` 0 the
 // number is chosen so that the file is new, and the file is created, only
 // this user's (0600), never through a link, and only in a folder this user
-// owns: in another user's folder that user could swap it before it is
-// written.
+// owns or a sticky one of root's: in another user's folder that user could
+// swap it before it is written.
 UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR name) {
   if (!path || !name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -129,7 +129,10 @@ UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR name
     SetLastError(ErrorFromErrno(errno));
     return 0;
   }
-  if (!S_ISDIR(folder.st_mode) || folder.st_uid != geteuid()) {
+  // A sticky folder of root's (/tmp) is as safe: nobody else may rename or
+  // remove a file made there.
+  bool own = folder.st_uid == geteuid() || (folder.st_uid == 0 && (folder.st_mode & S_ISVTX));
+  if (!S_ISDIR(folder.st_mode) || !own) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }

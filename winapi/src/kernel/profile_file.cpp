@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,17 +47,24 @@ static int OpenRegular(const std::string& path, int flags, struct stat* st) {
   return fd;
 }
 
-// Straight into the string, as the caller's stack may be small.
-static bool ReadWhole(int fd, off_t size_hint, std::string* bytes) {
-  if (size_hint > 0) bytes->reserve((size_t)size_hint);
+// Reads to the end, or to `size` bytes: the size the file had when it was
+// opened, which saves the round trip that would only find the end. Straight
+// into the string, as the caller's stack may be small.
+static bool ReadWhole(int fd, off_t size, std::string* bytes) {
+  if (size > 0) bytes->reserve((size_t)size);
   const size_t kStep = 65536;
   for (;;) {
     size_t have = bytes->size();
     bytes->resize(have + kStep);
     ssize_t n = read(fd, &(*bytes)[have], kStep);
     bytes->resize(have + (n > 0 ? (size_t)n : 0));
-    if (n == 0) return true;
-    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) {
+      if (size > 0 && bytes->size() == (size_t)size) return true;
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
   }
 }
 
@@ -74,6 +82,7 @@ struct CachedFile {
   ino_t inode;
   off_t size;
   timespec modified, changed;
+  bool settled;  // its last change was a tick or more before it was read
   std::shared_ptr<const Profile> profile;
 };
 
@@ -96,8 +105,9 @@ bool SameFile(const CachedFile& c, const struct stat& st) {
 
 // A file's times move in ticks of its file system's clock (a second or
 // two on some): one changed again within the tick of its last change would
-// look unchanged, so only a file whose last change is older than that is
-// taken from the cache.
+// look unchanged. So a copy is kept for use only when the file's last
+// change was older than that when it was read: any later change then
+// shows in its times. Then each call costs one stat, not a read.
 bool SettledFile(const struct stat& st) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -116,18 +126,49 @@ void ForgetProfile(const std::string& path) {
   }
 }
 
+// A SIGTERM that comes while a file is read ends the process at once, as
+// the signal's default action does: a read from a network or FUSE file
+// system that does not answer cannot be interrupted, and the message loop
+// would see the request only once the file system answers. Nothing is
+// being written then. A handler that has already given way to the
+// default, or an ignored signal, is left as it is.
+namespace {
+struct TerminationEndsRead {
+  struct sigaction saved = {};
+  bool changed = false;
+  TerminationEndsRead() {
+    struct sigaction current = {};
+    if (sigaction(SIGTERM, nullptr, &current) != 0) return;
+    if (!(current.sa_flags & SA_SIGINFO) &&
+        (current.sa_handler == SIG_IGN || current.sa_handler == SIG_DFL))
+      return;
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    changed = sigaction(SIGTERM, &plain, &saved) == 0;
+  }
+  ~TerminationEndsRead() {
+    if (changed) sigaction(SIGTERM, &saved, nullptr);
+  }
+  TerminationEndsRead(const TerminationEndsRead&) = delete;
+  TerminationEndsRead& operator=(const TerminationEndsRead&) = delete;
+};
+}  // namespace
+
+// On a slow network file system every lookup of the name costs a round
+// trip: a file with no kept copy is opened at once (without waiting, and
+// never as a controlling terminal) and only a regular one is read; a kept
+// copy costs one stat while the file stays as it was.
 std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
   static const std::shared_ptr<const Profile> empty =
       std::make_shared<const Profile>(ParseProfile(std::string()));
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (!path.empty()) ForgetProfile(path);
-    return empty;
-  }
+  if (path.empty()) return empty;
+  TerminationEndsRead termination;
   std::vector<CachedFile>& cache = Cache();
+  struct stat st;
   for (size_t i = 0; i < cache.size(); ++i) {
     if (cache[i].path != path) continue;
-    if (SameFile(cache[i], st) && SettledFile(st)) {
+    if (stat(path.c_str(), &st) == 0 && SameFile(cache[i], st) && cache[i].settled) {
       std::rotate(cache.begin(), cache.begin() + (long)i, cache.begin() + (long)i + 1);
       return cache[0].profile;
     }
@@ -135,17 +176,18 @@ std::shared_ptr<const Profile> ReadProfile(const std::string& path) {
     break;
   }
   // A link is followed for reading; the file read is the one described.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return empty;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return empty;
   }
+  bool settled = SettledFile(st);
   auto profile = std::make_shared<const Profile>(ReadOpen(fd, st));
   close(fd);
   if (cache.size() >= kCachedFiles) cache.pop_back();
   cache.insert(cache.begin(),
-               CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, profile});
+               CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, settled, profile});
   return profile;
 }
 
@@ -248,14 +290,15 @@ static bool WriteAll(int fd, const std::string& bytes, off_t offset) {
   return true;
 }
 
-// The room the file is to take, taken before its old bytes are touched;
-// file systems that cannot reserve it just go on.
+// The room the file is to take, taken before its old bytes are touched,
+// without changing its length; file systems that cannot reserve it (most
+// FUSE and network ones) just go on. The C library's posix_fallocate is no
+// use here: where the file system has no fallocate it writes every block
+// itself, which needs a descriptor that can read.
 static bool Reserve(int fd, size_t size) {
   if (size == 0) return true;
-  int error = posix_fallocate(fd, 0, (off_t)size);
-  if (error == 0 || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return true;
-  errno = error;
-  return false;
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, (off_t)size) == 0) return true;
+  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
 static mode_t NewFileMode() {
@@ -318,20 +361,40 @@ static Replaced Replace(const FolderLock& lock, const std::string& folder, const
   return Replaced::kDone;
 }
 
-// The platform's way: the file's own bytes rewritten, once the room for
-// them is reserved, so that a full disk leaves the file as it was.
-static DWORD WriteInPlace(const std::string& file, const struct stat& old, const std::string& bytes) {
+// The platform's way: the file's own bytes rewritten in one pass, once the
+// room for them is reserved, so that a full disk leaves the file as it
+// was. Any step that fails puts the old bytes back: the file is wholly old
+// or wholly new.
+static DWORD WriteInPlace(const std::string& file, const struct stat& old,
+                          const std::string& old_bytes, const std::string& bytes) {
   struct stat st;
   int fd = OpenRegular(file, O_WRONLY, &st);
   if (fd < 0) return ErrorFromErrno(errno);
-  bool ok = st.st_dev == old.st_dev && st.st_ino == old.st_ino;
-  if (!ok) errno = EACCES;
-  ok = ok && Reserve(fd, bytes.size()) && WriteAll(fd, bytes, 0) &&
-       ftruncate(fd, (off_t)bytes.size()) == 0 && fsync(fd) == 0;
+  if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  if (!Reserve(fd, bytes.size())) {
+    int failure = errno;
+    close(fd);
+    return ErrorFromErrno(failure);
+  }
+  auto put = [fd](const std::string& whole) {
+    return WriteAll(fd, whole, 0) && ftruncate(fd, (off_t)whole.size()) == 0 && fsync(fd) == 0;
+  };
+  bool ok = put(bytes);
   int failure = errno;
+  if (!ok) put(old_bytes);
+  // A file system that reports a failed write only at the close (a network
+  // one) has the old bytes put back through a new descriptor.
   if (close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
+    fd = OpenRegular(file, O_WRONLY, &st);
+    if (fd >= 0) {
+      put(old_bytes);
+      close(fd);
+    }
   }
   return ok ? ERROR_SUCCESS : ErrorFromErrno(failure);
 }
@@ -357,15 +420,23 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
     }
   }
   FolderLock lock(folder);
+  // Another writer may have made the file while this one waited for the
+  // lock: its keys are kept.
+  if (!exists && lstat(file.c_str(), &st) == 0) exists = true;
   Profile profile = ParseProfile(std::string());
+  std::string old_bytes;
   if (exists) {
     int fd = OpenRegular(file, O_RDONLY, &st);
     if (fd < 0) {
       if (errno != ENOENT) return ErrorFromErrno(errno);
       exists = false;
     } else {
-      profile = ReadOpen(fd, st);
+      bool read = ReadWhole(fd, st.st_size, &old_bytes);
+      int failure = errno;
       close(fd);
+      // A file that cannot be read whole is not written over.
+      if (!read) return ErrorFromErrno(failure);
+      profile = ParseProfile(old_bytes);
       if (!WritableFile(file, st)) return ERROR_ACCESS_DENIED;
     }
   }
@@ -380,7 +451,7 @@ DWORD UpdateProfile(const std::string& path, const std::function<bool(Profile&)>
   // Nothing new is made in a folder of another user's, or one this user
   // cannot write.
   if (!exists) return ERROR_ACCESS_DENIED;
-  return WriteInPlace(file, st, bytes);
+  return WriteInPlace(file, st, old_bytes, bytes);
 }
 
 }  // namespace profile

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/ascii_case.h"
 #include "kernel/text_conversion.h"
 
 namespace profile {
@@ -20,14 +21,7 @@ static std::string_view TrimmedView(std::string_view s) {
 std::string Trimmed(const std::string& text) { return std::string(TrimmedView(text)); }
 
 bool NamesMatch(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = (char)(x - 32);
-    if (y >= 'a' && y <= 'z') y = (char)(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+  return winapi::ascii::EqualIgnoringCase(a, b);
 }
 
 // A UTF-16 file's text is UTF-8 for the ANSI calls, as Linux names files,

@@ -45,7 +45,7 @@ Profile ParseProfile(const std::string& bytes);
 // `name=value` or `name` per key, CRLF after every line.
 std::string FormatProfile(const Profile& profile);
 
-// Names match without regard to the case of ASCII letters.
+// Names match without regard to the case of ASCII letters (kernel/ascii_case.h).
 bool NamesMatch(const std::string& a, const std::string& b);
 
 }  // namespace profile

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "kernel/ascii_case.h"
 #include "kernel/sysinfo_linux.h"
 
 namespace winapi {
@@ -231,7 +232,7 @@ std::string FileSystemName(const std::string& fs_type) {
   };
   if (auto it = kShown.find(fs_type); it != kShown.end()) return it->second;
   std::string name = fs_type.compare(0, 5, "fuse.") == 0 ? fs_type.substr(5) : fs_type;
-  for (char& c : name) c = (char)std::toupper((unsigned char)c);
+  for (char& c : name) c = winapi::ascii::Upper(c);
   return name;
 }
 

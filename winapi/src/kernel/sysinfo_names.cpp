@@ -3,12 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "kernel/ascii_case.h"
 #include "kernel/sysinfo_linux.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::string ComputerName() {
   if (gethostname(host, sizeof host - 1) != 0) return "";
   std::string name;
   for (const char* c = host; *c && *c != '.' && name.size() < kMaxComputerName; ++c)
-    name += (char)std::toupper((unsigned char)*c);
+    name += winapi::ascii::Upper(*c);
   return name;
 }
 

@@ -1,9 +1,8 @@
 // Window classes: registered by name (compared without regard to case) and
 // found by name or by the atom that RegisterClassA returned.
-#include <strings.h>
-
 #include <algorithm>
 
+#include "kernel/ascii_case.h"
 #include "user/user.h"
 
 namespace winapi::user {
@@ -19,7 +18,7 @@ const WindowClass* FindClass(LPCSTR name_or_atom, HINSTANCE) {
   if (!name_or_atom) return nullptr;
   for (const auto& cls : g_classes) {
     if (IS_INTRESOURCE(name_or_atom) ? cls->atom == LOWORD((ULONG_PTR)name_or_atom)
-                                     : !strcasecmp(cls->name.c_str(), name_or_atom))
+                                     : winapi::ascii::EqualIgnoringCase(cls->name, name_or_atom))
       return cls.get();
   }
   return nullptr;

@@ -5,13 +5,13 @@
 // UTF-16 text.
 #include "user/dialog_resource.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <winapi_ext_dialog.h>
+
+#include "kernel/ascii_case.h"
 
 namespace winapi::dialog {
 namespace {
@@ -48,7 +48,7 @@ bool ReadId(const uint8_t*& at, const uint8_t* end, WORD* id, std::string* text)
     uint16_t c = Word(at);
     at += 2;
     if (!c) return true;
-    text->push_back(c < 0x80 ? (char)toupper(c) : '?');
+    text->push_back(c < 0x80 ? winapi::ascii::Upper((char)c) : '?');
   }
 }
 
@@ -82,7 +82,7 @@ bool ParseRes(const uint8_t* bytes, size_t size, std::vector<Entry>* out) {
 bool NameMatches(const Entry& e, LPCSTR name) {
   if (IS_INTRESOURCE(name)) return e.name.empty() && e.name_id == LOWORD((ULONG_PTR)name);
   if (name[0] == '#') return e.name.empty() && e.name_id == (WORD)std::atoi(name + 1);
-  return !e.name.empty() && !strcasecmp(e.name.c_str(), name);
+  return !e.name.empty() && winapi::ascii::EqualIgnoringCase(e.name, name);
 }
 
 }  // namespace

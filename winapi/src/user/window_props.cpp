@@ -1,9 +1,9 @@
 // What a window carries: its longs, its extra bytes, its text, its
 // rectangles, and finding a window by class and title.
-#include <strings.h>
 
 #include <cstring>
 
+#include "kernel/ascii_case.h"
 #include "user/user.h"
 
 namespace winapi::user {
@@ -154,7 +154,7 @@ HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR title) {
       Window* w = FindOwnWin(top);
       if (!w || w->destroying) continue;
       if (cls && w->cls != cls) continue;
-      if (title && strcasecmp(w->title.c_str(), title) != 0) continue;
+      if (title && !winapi::ascii::EqualIgnoringCase(w->title, title)) continue;
       return top;
     }
   }

@@ -2,11 +2,11 @@
 // names no row gets LB_ERR. Inserting or deleting above the selected row
 // moves the selection with its row, and deleting the selected row leaves
 // none selected.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/ascii_case.h"
 #include "user/controls/controls.h"
 #include "user/dialog.h"
 
@@ -29,7 +29,7 @@ LRESULT Add(HWND window, ListBoxState& s, LPCSTR text) {
   int index = (int)s.rows.size();
   if (Sorted(window)) {
     index = 0;
-    while (index < (int)s.rows.size() && strcasecmp(s.rows[index].c_str(), text ? text : "") <= 0)
+    while (index < (int)s.rows.size() && winapi::ascii::CompareIgnoringCase(s.rows[index], text ? text : "") <= 0)
       ++index;
   }
   return Insert(window, s, index, text);
