@@ -244,11 +244,22 @@ class GtkRealization : public dialog::Realization {
     view->syncing = false;
   }
 
+  // A pass of GLib's loop dispatches only the most urgent sources that are
+  // ready, so the passes go on while it has more: the redraws, which rank
+  // below the display's events, run too. The bound keeps a source that is
+  // always ready from holding the dialog manager's loop.
+  void Pump() override {
+    for (int pass = 0; pass < 100 && g_main_context_iteration(nullptr, FALSE); ++pass) {
+    }
+  }
+
   void Wait(uint64_t deadline) override {
+    Pump();
+    uint64_t now = ClockNow();
+    if (deadline <= now || g_main_context_pending(nullptr)) return;
     guint timer = 0;
     if (deadline != UINT64_MAX) {
-      uint64_t now = ClockNow();
-      guint ms = deadline > now ? (guint)std::min<uint64_t>(deadline - now, 1u << 30) : 0;
+      guint ms = (guint)std::min<uint64_t>(deadline - now, 1u << 30);
       timer = g_timeout_add(
           ms, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
     }

@@ -121,10 +121,15 @@ void Process(HWND window, MSG* msg) {
 }
 
 // The modal loop runs until EndDialog. Headless, a dialog that nothing can
-// answer any more (no message waiting, no timer due) ends with -1.
+// answer any more (no message waiting, no timer due) ends with -1. The
+// display's work runs on every turn: a queue that is never empty (a timer
+// whose ticks take longer than its period) must not keep a dialog from
+// being drawn or from taking its keys.
 void RunModal(HWND window) {
   MSG msg;
   for (Dialog* d; (d = DialogOf(window)) && !d->ended;) {
+    if (Realization* r = ActiveRealization()) r->Pump();
+    if (!(d = DialogOf(window)) || d->ended) break;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage((int)msg.wParam);

@@ -53,8 +53,12 @@ class Realization {
   virtual void Hide(Dialog* d) = 0;
   virtual void Destroy(Dialog* d) = 0;
   virtual void Changed(Dialog* d, HWND control) = 0;
-  // Waits until the display has handled an event, or until `deadline` on
-  // the process clock (UINT64_MAX: no deadline).
+  // Runs the display's work that is ready (its events and redraws) without
+  // waiting.
+  virtual void Pump() = 0;
+  // Runs what is ready, then, when there was nothing, waits until the
+  // display has handled an event, or until `deadline` on the process clock
+  // (UINT64_MAX: no deadline).
   virtual void Wait(uint64_t deadline) = 0;
   // The open-file dialog: 1 when a file was chosen (lpstrFile filled), 0
   // when cancelled.
