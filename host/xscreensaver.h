@@ -33,5 +33,7 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
 
 // Replaces the command line's arguments by XScreenSaverArguments' answer;
 // then, for the saver modes (full screen and child of a window), picks the
-// X display unless a display backend was chosen by name (QUIBEX_BACKEND).
+// display unless a display backend was chosen by name (QUIBEX_BACKEND): the
+// Wayland compositor for the full-screen saver where WAYLAND_DISPLAY is
+// set, else the X display.
 void ApplyXScreenSaverConventions();

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The full-screen saver on a headless sway with two outputs side by side
+# (HEADLESS-1 1024x768 at scale 1, HEADLESS-2 1600x1200 at scale 2) and no
+# XWayland, as a user starts it there (`quibex /s`):
+# - Black covers both outputs; Small Hole shows each output's own desktop
+#   colour, copied before the saver's surfaces appeared;
+# - a key, a button and a 10-pixel move end it, a 2-pixel move does not;
+#   the seat has a pointer and a keyboard only while a virtual device
+#   exists, so each step brings its capability anew;
+# - SIGTERM ends it with 0;
+# - with no compositor at WAYLAND_DISPLAY it says so and ends with 1.
+# sway refuses to run as root: as root, the compositor and its clients run
+# as nobody.
+#
+#   sway_test.sh PATH/quibex PATH/wayland_client
+set -u
+for tool in sway grim wtype convert; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is not installed (make deps)"; exit 77; }
+done
+failures=0 passed=0
+work=$(mktemp -d /tmp/quibex-sway.XXXXXX)
+chmod 755 "$work"
+cp "$1" "$work/quibex"
+cp "$2" "$work/wayland_client"
+mkdir -m 700 "$work/run"
+mkdir -p "$work/config/quibex"
+printf 'SOUND_STARTUP=NO\r\n' >"$work/config/quibex/quibex.ini"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+sway_pid= painter= saver=
+cleanup() {
+  [ -n "$saver" ] && kill -KILL "$saver" 2>/dev/null
+  [ -n "$painter" ] && kill "$painter" 2>/dev/null
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+session_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run"
+             XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy)
+client() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 "$@"; }
+
+cat >"$work/sway.conf" <<CONF
+xwayland disable
+output HEADLESS-1 mode 1024x768 position 0 0
+output HEADLESS-2 mode 1600x1200 position 1024 0 scale 2
+exec touch $work/ready
+CONF
+"${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 \
+  WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+wait_for 100 test -e "$work/ready" || { echo "FAIL sway did not start"; cat "$work/sway.log"; exit 1; }
+
+# The desktop: each output its own colour.
+"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 "$work/wayland_client" paint \
+  3A6EA5 C04020 >"$work/paint.out" &
+painter=$!
+wait_for 50 grep -q ready "$work/paint.out" || { echo "FAIL the desktop was not painted"; exit 1; }
+
+# shot OUTPUT: the output's picture, as grim takes it, in $work/OUTPUT.png.
+shot() { client grim -o "$1" "$work/$1.png" 2>/dev/null; }
+# colour OUTPUT: the colour most of the output shows, as RRGGBB.
+colour() {
+  shot "$1" && convert "$work/$1.png" -alpha off -scale 1x1\! -format '%[hex:u.p{0,0}]' info: 2>/dev/null |
+    tail -c 6
+}
+# brightest OUTPUT: the largest channel value on the output, 0 when all black.
+brightest() {
+  shot "$1" && convert "$work/$1.png" -alpha off -format '%[fx:int(255*maxima)]' info:
+}
+black() { [ "$(brightest HEADLESS-1)" = 0 ] && [ "$(brightest HEADLESS-2)" = 0 ]; }
+running() { kill -0 "$saver" 2>/dev/null; }
+
+# start EFFECT: the saver with that effect alone; its standard error in
+# $work/saver.err.
+start() {
+  "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 "$work/quibex" /s -effects "$1" \
+    -speed 7 2>"$work/saver.err" &
+  saver=$!
+}
+# ended: it ends within 5 s; its status in $status.
+ended() {
+  wait_for 50 sh -c "! kill -0 $saver 2>/dev/null" || return 1
+  wait "$saver"
+  status=$?
+  saver=
+}
+stop() { [ -n "$saver" ] && kill "$saver" 2>/dev/null && wait "$saver" 2>/dev/null; saver=; }
+
+# ---- covering both outputs, with the desktop copied before
+[ "$(colour HEADLESS-1)" = 3A6EA5 ] && [ "$(colour HEADLESS-2)" = C04020 ] ||
+  fail "the test's desktop shows its colours"
+
+start 13
+if wait_for 100 black; then ok "Black covers both outputs"; else fail "Black covers both outputs"; fi
+sleep 0.5
+if running; then ok "the saver stays up"; else fail "the saver stays up"; fi
+stop
+
+# Small Hole is a magnifier over black: its hole shows the desktop, on each
+# output that output's own colour, and nothing else shows.
+colours() {  # OUTPUT: the colours the output shows, one a line
+  shot "$1" && convert "$work/$1.png" -alpha off -unique-colors -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-F]\{6\}' | tr -d '#'
+}
+hole_shows() {
+  local one two
+  one=$(colours HEADLESS-1) two=$(colours HEADLESS-2)
+  [ -z "$(printf '%s\n' $one | grep -v -e 000000 -e 3A6EA5)" ] &&
+    [ -z "$(printf '%s\n' $two | grep -v -e 000000 -e C04020)" ] || { echo "other colours: $one / $two"; return 2; }
+  printf '%s\n' $one $two | grep -q -e 3A6EA5 -e C04020
+}
+start 3
+if wait_for 50 hole_shows && running && ! grep -q "sample desktop" "$work/saver.err"; then
+  ok "Small Hole shows each output's own desktop in its hole"
+else
+  fail "Small Hole shows each output's own desktop in its hole"
+  cat "$work/saver.err"
+fi
+stop
+
+# ---- input: each case starts Black, does its step once the outputs are
+# black, and expects the saver to end (or not)
+while read -r name ends step; do
+  start 13
+  wait_for 100 black || { fail "$name: the saver did not cover the outputs"; stop; continue; }
+  eval "client $step" >/dev/null 2>&1
+  if [ "$ends" = yes ]; then
+    if ended && [ "$status" = 0 ]; then ok "$name ends it"; else fail "$name ends it"; fi
+  else
+    sleep 1
+    if running; then ok "$name does not end it"; else fail "$name does not end it"; fi
+  fi
+  stop
+done <<CASES
+a_key               yes  wtype -s 300 x
+a_2-pixel_move      no   $work/wayland_client pointer 2 0
+a_10-pixel_move     yes  $work/wayland_client pointer 10 0
+a_left_button       yes  $work/wayland_client pointer 0 0 272
+CASES
+kill -0 "$sway_pid" || fail "sway survived the input steps"
+
+# ---- ends
+start 13
+wait_for 100 black
+kill -TERM "$saver"
+if ended && [ "$status" = 0 ]; then ok "SIGTERM ends it with 0"; else fail "SIGTERM ends it with 0"; fi
+
+message=$("${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-9 "$work/quibex" /s 2>&1)
+status=$?
+if [ "$status" = 1 ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] &&
+   printf '%s' "$message" | grep -q "no Wayland compositor answers at wayland-9"; then
+  ok "with no compositor it says so and ends with 1"
+else
+  fail "with no compositor it says so and ends with 1 (status $status: $message)"
+fi
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
