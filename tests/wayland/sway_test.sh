@@ -8,6 +8,9 @@
 #   the seat has a pointer and a keyboard only while a virtual device
 #   exists, so each step brings its capability anew;
 # - SIGTERM ends it with 0;
+# - on a sway nested in that one, whose outputs are windows of the outer
+#   one, an output closed while the saver runs is let go and the saver
+#   goes on covering the other; an output added is covered;
 # - with no compositor at WAYLAND_DISPLAY it says so and ends with 1.
 # sway refuses to run as root: as root, the compositor and its clients run
 # as nobody.
@@ -30,9 +33,10 @@ if [ "$(id -u)" = 0 ]; then
   chown -R nobody "$work"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-sway_pid= painter= saver=
+sway_pid= painter= saver= inner=
 cleanup() {
   [ -n "$saver" ] && kill -KILL "$saver" 2>/dev/null
+  [ -n "$inner" ] && kill "$inner" 2>/dev/null && wait "$inner" 2>/dev/null
   [ -n "$painter" ] && kill "$painter" 2>/dev/null
   [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
   rm -rf "$work"
@@ -54,7 +58,8 @@ wait_for() {
 
 session_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run"
              XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy)
-client() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 "$@"; }
+display=wayland-1
+client() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$@"; }
 
 cat >"$work/sway.conf" <<CONF
 xwayland disable
@@ -84,13 +89,17 @@ colour() {
 brightest() {
   shot "$1" && convert "$work/$1.png" -alpha off -format '%[fx:int(255*maxima)]' info:
 }
-black() { [ "$(brightest HEADLESS-1)" = 0 ] && [ "$(brightest HEADLESS-2)" = 0 ]; }
+outputs=(HEADLESS-1 HEADLESS-2)
+black() {
+  local output
+  for output in "${outputs[@]}"; do [ "$(brightest "$output")" = 0 ] || return 1; done
+}
 running() { kill -0 "$saver" 2>/dev/null; }
 
 # start EFFECT: the saver with that effect alone; its standard error in
 # $work/saver.err.
 start() {
-  "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 "$work/quibex" /s -effects "$1" \
+  "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" /s -effects "$1" \
     -speed 7 2>"$work/saver.err" &
   saver=$!
 }
@@ -169,6 +178,39 @@ if [ "$status" = 1 ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] &&
   ok "with no compositor it says so and ends with 1"
 else
   fail "with no compositor it says so and ends with 1 (status $status: $message)"
+fi
+
+# ---- outputs that go and come, on a nested sway
+client swaymsg -s "$work"/run/sway-ipc.*."$sway_pid".sock \
+  'for_window [app_id="wlroots"] floating enable' >/dev/null
+mkdir -p "$work/inner"
+cat >"$work/inner/sway.conf" <<CONF
+xwayland disable
+output WL-1 mode 1024x768 position 0 0
+output WL-2 mode 1600x1200 position 1024 0 scale 2
+exec touch $work/inner/ready
+CONF
+[ "$(id -u)" = 0 ] && chown -R nobody "$work/inner"
+"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 \
+  WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/inner/sway.conf" >"$work/inner/log" 2>&1 &
+inner=$!
+if wait_for 100 test -e "$work/inner/ready"; then
+  display=wayland-2 outputs=(WL-1 WL-2)
+  inner_ipc() { client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$inner".sock)" "$@" >/dev/null; }
+  start 13
+  wait_for 100 black || fail "Black covers both nested outputs"
+  display=wayland-1 client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$sway_pid".sock)" \
+    '[title="wlroots - WL-2"] kill' >/dev/null
+  outputs=(WL-1)
+  sleep 1
+  if running && black; then ok "an output that goes is let go"; else fail "an output that goes is let go"; fi
+  inner_ipc create_output
+  outputs=(WL-1 WL-3)
+  if wait_for 50 black && running; then ok "an output that comes is covered"; else fail "an output that comes is covered"; fi
+  stop
+  display=wayland-1 outputs=(HEADLESS-1 HEADLESS-2)
+else
+  fail "the nested sway did not start"
 fi
 
 echo "$passed passed, $failures failed"
