@@ -4,6 +4,7 @@
 # XWayland, as a user starts it there (`quibex /s`):
 # - Black covers both outputs; Small Hole shows each output's own desktop
 #   colour, copied before the saver's surfaces appeared;
+# - a second `quibex /s` in the session ends at once, the first going on;
 # - a key, a button and a 10-pixel move end it, a 2-pixel move does not;
 #   the seat has a pointer and a keyboard only while a virtual device
 #   exists, so each step brings its capability anew;
@@ -120,6 +121,11 @@ start 13
 if wait_for 100 black; then ok "Black covers both outputs"; else fail "Black covers both outputs"; fi
 sleep 0.5
 if running; then ok "the saver stays up"; else fail "the saver stays up"; fi
+if client timeout 5 "$work/quibex" /s -effects 13 2>/dev/null && running; then
+  ok "a second start in the session ends with 0, the first going on"
+else
+  fail "a second start in the session ends with 0, the first going on"
+fi
 stop
 
 # Small Hole is a magnifier over black: its hole shows the desktop, on each

@@ -319,6 +319,7 @@ NativeWindow* WaylandBackend::CreateNativeWindow(const NativeWindowParams& param
   native->window = params.window;
   native->rect = params.rect;
   native->top_level = !params.parent && !params.foreign;
+  if (native->top_level) HoldInstance(native.get(), params.class_name, params.title);
   natives_.push_back(std::move(native));
   return natives_.back().get();
 }
@@ -417,6 +418,7 @@ void WaylandBackend::ShowNativeWindow(NativeWindow* native, bool visible) {
 }
 
 void WaylandBackend::DestroyNativeWindow(NativeWindow* native) {
+  ReleaseInstance(native);
   for (auto& os : native->surfaces) DestroySurface(os.get());
   native->surfaces.clear();
   natives_.erase(std::remove_if(natives_.begin(), natives_.end(),

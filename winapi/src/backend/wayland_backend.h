@@ -92,6 +92,7 @@ struct NativeWindow {
   bool top_level;
   bool visible = false;
   const Surface* shown = nullptr;  // presented last
+  int instance_lock = -1;          // wayland_instance.cpp
   std::vector<std::unique_ptr<wayland::OutputSurface>> surfaces;
 };
 
@@ -113,7 +114,10 @@ class WaylandBackend final : public Backend {
   void RaiseNativeWindow(NativeWindow*) override {}
   void DestroyNativeWindow(NativeWindow* native) override;
   void Present(NativeWindow* native, const Surface& surface, const RECT* rects, int count) override;
-  bool ForeignWindowRect(uintptr_t, RECT*) override { return false; }
+  // Other processes of ours in the session (wayland_instance.cpp); a
+  // client can raise no other client's surface, and ours are above all.
+  bool ForeignWindowRect(uintptr_t number, RECT* screen_rect) override;
+  uintptr_t FindForeignWindow(const char* class_name, const char* title) override;
 
   POINT CursorPos() override { return cursor_; }
   void MoveCursor(POINT pos) override;
@@ -155,6 +159,9 @@ class WaylandBackend final : public Backend {
   void ReapClosed();
   bool Dispatch(int timeout_ms);  // reads and handles events; false when the connection broke
   void ConnectionLost();
+  // ---- wayland_instance.cpp
+  void HoldInstance(NativeWindow* native, const char* class_name, const char* title);
+  void ReleaseInstance(NativeWindow* native);
   // ---- wayland_present.cpp
   bool ResizeBuffers(OutputSurface* os, int width, int height);
   void FreeBuffers(OutputSurface* os);
@@ -183,6 +190,7 @@ class WaylandBackend final : public Backend {
   std::vector<std::unique_ptr<Output>> outputs_;
   std::vector<std::unique_ptr<NativeWindow>> natives_;
   bool broken_ = false;
+  uintptr_t found_instance_ = 0;
 
   // The screen: the layout's top left, its scale, its size in pixels.
   int origin_x_ = 0, origin_y_ = 0;
