@@ -37,6 +37,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   xscreensaver-data-extra \
   libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev \
+  plasma-wayland-protocols \
   sway grim wtype weston \
   dpkg-dev file
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/idle_mode.h"
 #include "host/options.h"
 #include "host/xscreensaver.h"
 #endif
@@ -68,9 +69,12 @@ static void RequireDialogDisplay() {
 }
 
 int main(int argc, char** argv) {
+  // -idle makes it another program: a resident watch, not a saver.
+  int status = RunIdleModeIfAsked(argc, argv);
+  if (status >= 0) return status;
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
-  int status = TakeCommandLineOptions(argc, argv);
+  status = TakeCommandLineOptions(argc, argv);
   if (status >= 0) return status;
   ApplyXScreenSaverConventions();
   RequireDialogDisplay();

@@ -12,7 +12,9 @@
 # - on a sway nested in that one, whose outputs are windows of the outer
 #   one, an output closed while the saver runs is let go and the saver
 #   goes on covering the other; an output added is covered;
-# - with no compositor at WAYLAND_DISPLAY it says so and ends with 1.
+# - with no compositor at WAYLAND_DISPLAY it says so and ends with 1;
+# - `quibex -idle` (sway has KDE's idle protocol) starts the saver when the
+#   session is idle, again after a key ended it, and SIGTERM ends both.
 # sway refuses to run as root: as root, the compositor and its clients run
 # as nobody.
 #
@@ -184,6 +186,24 @@ if [ "$status" = 1 ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] &&
   ok "with no compositor it says so and ends with 1"
 else
   fail "with no compositor it says so and ends with 1 (status $status: $message)"
+fi
+
+# ---- the resident mode: 0.02 minutes is 1.2 s
+"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" -idle 0.02 -effects 13 \
+  2>"$work/idle.err" &
+resident=$!
+not_black() { ! black; }
+if wait_for 100 black && client wtype -s 300 x && wait_for 50 not_black && wait_for 100 black; then
+  ok "-idle starts the saver when idle, and again after a key"
+else
+  fail "-idle starts the saver when idle, and again after a key: $(cat "$work/idle.err")"
+fi
+saver=$resident
+kill -TERM "$resident"
+if ended && [ "$status" = 0 ] && wait_for 30 not_black; then
+  ok "SIGTERM ends -idle and its saver"
+else
+  fail "SIGTERM ends -idle and its saver"
 fi
 
 # ---- outputs that go and come, on a nested sway

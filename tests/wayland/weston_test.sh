@@ -2,7 +2,8 @@
 # The full-screen saver on a headless weston, which has no layer shell, no
 # screen copy and no seat: the saver covers the output with a fullscreen
 # toplevel (the desktop shell's panel included), shows the sample desktop
-# with one line saying why, and SIGTERM ends it with 0.
+# with one line saying why, and SIGTERM ends it with 0. `quibex -idle`
+# says that it cannot watch the session there, and ends with 1.
 #
 #   weston_test.sh PATH/quibex
 set -u
@@ -69,6 +70,14 @@ else
 fi
 kill -TERM "$saver"
 if ended && [ "$status" = 0 ]; then ok "SIGTERM ends it with 0"; else fail "SIGTERM ends it with 0"; fi
+
+message=$("${session_env[@]}" timeout 10 "$1" -idle 5 2>&1)
+status=$?
+if [ "$status" = 1 ] && printf '%s' "$message" | grep -q "does not tell when the session is idle"; then
+  ok "-idle says it cannot, and ends with 1"
+else
+  fail "-idle says it cannot, and ends with 1 (status $status: $message)"
+fi
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]
