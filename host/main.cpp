@@ -58,12 +58,19 @@ static void RequireDialogDisplay() {
   if (mode != kModeConfigure && mode != kModeConfigureOwned) return;
   const char* dialogs = std::getenv("QUIBEX_DIALOGS");
   if ((dialogs && *dialogs) || WinapiDialogsShown()) return;
+  // GTK takes the Wayland compositor first where the session has one.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* display = std::getenv("DISPLAY");
-  if (display && *display)
+  if (wayland && *wayland)
+    std::fprintf(stderr,
+                 "%s: the settings dialog needs a display: cannot reach the Wayland compositor %s\n",
+                 program_invocation_short_name, wayland);
+  else if (display && *display)
     std::fprintf(stderr, "%s: the settings dialog needs a display: cannot open display %s\n",
                  program_invocation_short_name, display);
   else
-    std::fprintf(stderr, "%s: the settings dialog needs a display: DISPLAY is not set\n",
+    std::fprintf(stderr,
+                 "%s: the settings dialog needs a display: neither WAYLAND_DISPLAY nor DISPLAY is set\n",
                  program_invocation_short_name);
   ExitProcess((UINT)-1);
 }

@@ -14,7 +14,9 @@
 #   goes on covering the other; an output added is covered;
 # - with no compositor at WAYLAND_DISPLAY it says so and ends with 1;
 # - `quibex -idle` (sway has KDE's idle protocol) starts the saver when the
-#   session is idle, again after a key ended it, and SIGTERM ends both.
+#   session is idle, again after a key ended it, and SIGTERM ends both;
+# - the settings dialog (`quibex -c`) shows as a window of the session's,
+#   through GTK's Wayland backend; with no compositor it says so.
 # sway refuses to run as root: as root, the compositor and its clients run
 # as nobody.
 #
@@ -188,6 +190,21 @@ else
   fail "with no compositor it says so and ends with 1 (status $status: $message)"
 fi
 
+# ---- the settings dialog
+sway_ipc() { client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$sway_pid".sock)" "$@"; }
+"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" -c 2>/dev/null &
+dialog=$!
+dialog_shown() { sway_ipc -t get_tree | grep -q '"app_id": "quibex"'; }
+if wait_for 100 dialog_shown; then ok "the settings dialog shows"; else fail "the settings dialog shows"; fi
+kill "$dialog"; wait "$dialog" 2>/dev/null
+message=$("${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-9 "$work/quibex" -c 2>&1)
+status=$?
+if [ "$status" = 255 ] && printf '%s' "$message" | grep -q "cannot reach the Wayland compositor wayland-9"; then
+  ok "the dialog with no compositor says so"
+else
+  fail "the dialog with no compositor says so (status $status: $message)"
+fi
+
 # ---- the resident mode: 0.02 minutes is 1.2 s
 "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" -idle 0.02 -effects 13 \
   2>"$work/idle.err" &
@@ -207,8 +224,7 @@ else
 fi
 
 # ---- outputs that go and come, on a nested sway
-client swaymsg -s "$work"/run/sway-ipc.*."$sway_pid".sock \
-  'for_window [app_id="wlroots"] floating enable' >/dev/null
+sway_ipc 'for_window [app_id="wlroots"] floating enable' >/dev/null
 mkdir -p "$work/inner"
 cat >"$work/inner/sway.conf" <<CONF
 xwayland disable
@@ -225,8 +241,7 @@ if wait_for 100 test -e "$work/inner/ready"; then
   inner_ipc() { client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$inner".sock)" "$@" >/dev/null; }
   start 13
   wait_for 100 black || fail "Black covers both nested outputs"
-  display=wayland-1 client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$sway_pid".sock)" \
-    '[title="wlroots - WL-2"] kill' >/dev/null
+  display=wayland-1 sway_ipc '[title="wlroots - WL-2"] kill' >/dev/null
   outputs=(WL-1)
   sleep 1
   if running && black; then ok "an output that goes is let go"; else fail "an output that goes is let go"; fi
