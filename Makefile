@@ -38,7 +38,8 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   xscreensaver-data-extra \
   libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev \
   plasma-wayland-protocols \
-  sway grim wtype weston \
+  sway grim wtype weston xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
+  pipewire dbus \
   dpkg-dev file
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean

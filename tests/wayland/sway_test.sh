@@ -3,7 +3,10 @@
 # (HEADLESS-1 1024x768 at scale 1, HEADLESS-2 1600x1200 at scale 2) and no
 # XWayland, as a user starts it there (`quibex /s`):
 # - Black covers both outputs; Small Hole shows each output's own desktop
-#   colour, copied before the saver's surfaces appeared;
+#   colour, copied before the saver's surfaces appeared; the same through
+#   the desktop portal's Screenshot call (xdg-desktop-portal-wlr, with
+#   -gtk for the permission, granted beforehand) in a D-Bus session of the
+#   test's own;
 # - a second `quibex /s` in the session ends at once, the first going on;
 # - a key, a button and a 10-pixel move end it, a 2-pixel move does not;
 #   the seat has a pointer and a keyboard only while a virtual device
@@ -38,8 +41,9 @@ if [ "$(id -u)" = 0 ]; then
   chown -R nobody "$work"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-sway_pid= painter= saver= inner=
+sway_pid= painter= saver= inner= bus=
 cleanup() {
+  [ -n "$bus" ] && kill "$(cat "$work/bus.address.pid")" 2>/dev/null && wait "$bus" 2>/dev/null
   [ -n "$saver" ] && kill -KILL "$saver" 2>/dev/null
   [ -n "$inner" ] && kill "$inner" 2>/dev/null && wait "$inner" 2>/dev/null
   [ -n "$painter" ] && kill "$painter" 2>/dev/null
@@ -153,6 +157,55 @@ else
   cat "$work/saver.err"
 fi
 stop
+
+# The portal's session: the portals inherit the bus's environment;
+# xdg-desktop-portal-wlr needs PipeWire, and writes grim's picture to a
+# fixed file, which the saver removes once read.
+portal_tools=(dbus-run-session gdbus pipewire /usr/libexec/xdg-desktop-portal
+              /usr/libexec/xdg-desktop-portal-wlr /usr/libexec/xdg-desktop-portal-gtk)
+missing=
+for tool in "${portal_tools[@]}"; do command -v "$tool" >/dev/null || missing="$missing $tool"; done
+if [ -n "$missing" ]; then
+  echo "skip the desktop portal: missing$missing (make deps)"
+else
+  cat >"$work/bus.sh" <<'BUS'
+#!/bin/sh
+pipewire >/dev/null 2>&1 &
+pw=$!
+# Ending this script ends the session: dbus-run-session then stops the
+# bus, and the portals with it.
+trap 'kill $pw $rest; wait $pw; exit 0' TERM
+for i in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+  --object-path /org/freedesktop/impl/portal/PermissionStore \
+  --method org.freedesktop.impl.portal.PermissionStore.SetPermission \
+  screenshot true screenshot '' "['yes']" >/dev/null
+echo $$ >"$1.pid"
+echo "$DBUS_SESSION_BUS_ADDRESS" >"$1"
+sleep 600 &
+rest=$!
+wait
+BUS
+  chmod 755 "$work/bus.sh"
+  "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display XDG_CURRENT_DESKTOP=sway \
+    dbus-run-session -- "$work/bus.sh" "$work/bus.address" >/dev/null 2>&1 &
+  bus=$!
+  if wait_for 100 test -s "$work/bus.address"; then
+    session_env+=(DBUS_SESSION_BUS_ADDRESS="$(cat "$work/bus.address")" QUIBEX_WAYLAND_CAPTURE=portal)
+    start 3
+    if wait_for 100 hole_shows && running && ! grep -q "sample desktop" "$work/saver.err"; then
+      ok "through the desktop portal, Small Hole shows each output's own desktop"
+    else
+      fail "through the desktop portal, Small Hole shows each output's own desktop"
+      cat "$work/saver.err"
+    fi
+    stop
+    unset 'session_env[-1]' 'session_env[-1]'
+  else
+    fail "the desktop portal's D-Bus session did not start"
+  fi
+  kill "$(cat "$work/bus.address.pid")"; wait "$bus" 2>/dev/null; bus=
+fi
 
 # ---- input: each case starts Black, does its step once the outputs are
 # black, and expects the saver to end (or not)

@@ -62,7 +62,7 @@ ended() {
 "${session_env[@]}" "$1" /s -effects 13 -speed 7 2>"$work/saver.err" &
 saver=$!
 if wait_for 100 black; then ok "Black covers the output, panel included"; else fail "Black covers the output, panel included"; fi
-if grep -q "no picture of the desktop (the compositor offers no screen copy)" "$work/saver.err" &&
+if grep -q "no picture of the desktop (the compositor offers no screen copy;" "$work/saver.err" &&
    [ "$(wc -l <"$work/saver.err")" = 1 ]; then
   ok "without a screen copy it says why in one line"
 else

@@ -14,7 +14,8 @@
 //   Child windows and foreign windows are not shown (previews belong to
 //   X11).
 // - The screen's picture is each output's contents, copied through the
-//   screencopy protocol before any surface of ours maps; where that cannot
+//   screencopy protocol before any surface of ours maps; else the desktop
+//   portal's screenshot, over D-Bus (wayland_portal.h); where neither can
 //   be had, the sample desktop, with one line on standard error saying why.
 // - Presenting copies the presented rectangles into shared-memory buffers,
 //   two an output, marks them alone as damage, and commits at most once per

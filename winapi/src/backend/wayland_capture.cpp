@@ -1,5 +1,6 @@
 // The Wayland backend's picture of the desktop: each output's contents,
-// copied through wlr-screencopy into the screen's pixels (see wayland.h).
+// copied through wlr-screencopy into the screen's pixels, else the desktop
+// portal's screenshot (see wayland.h).
 #include "backend/wayland_backend.h"
 
 #include <errno.h>
@@ -9,9 +10,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend/headless.h"
+#include "backend/wayland_portal.h"
 
 namespace winapi::wayland {
 namespace {
@@ -133,19 +136,37 @@ bool WaylandBackend::CaptureOutput(const Output& o, std::string* why) {
   return ok;
 }
 
+// Through the compositor's screen copy, else the desktop portal, else the
+// sample desktop. QUIBEX_WAYLAND_CAPTURE=portal skips the screen copy, so
+// that the portal can be tried on a compositor that has both.
 void WaylandBackend::CaptureDesktop() {
   desktop_taken_ = true;
   desktop_pixels_.assign((size_t)screen_size_.cx * screen_size_.cy, 0);
   desktop_ = Surface{desktop_pixels_.data(), (int)screen_size_.cx, (int)screen_size_.cy,
                      (int)screen_size_.cx};
-  std::string why = "the compositor offers no screen copy";
-  bool ok = screencopy_ != nullptr;
+  const char* capture = std::getenv("QUIBEX_WAYLAND_CAPTURE");
+  bool copy = screencopy_ && !(capture && !std::strcmp(capture, "portal"));
+  std::string why;
+  bool ok = copy;
   for (auto& o : outputs_)
     if (ok && o->placed && !o->gone) ok = CaptureOutput(*o, &why);
   if (ok) return;
+  std::string copy_why = copy ? why : "the compositor offers no screen copy";
+  std::unique_ptr<uint32_t[]> shot;
+  int width = 0, height = 0;
+  if (PortalScreenshot(&shot, &width, &height, &why) && width > 0 && height > 0) {
+    // The portal pictures the whole layout; each screen pixel takes the
+    // nearest of its pixels.
+    for (int y = 0; y < desktop_.height; ++y) {
+      const uint32_t* from = &shot[(size_t)((int64_t)y * height / desktop_.height) * width];
+      uint32_t* to = desktop_.bits + (size_t)y * desktop_.stride;
+      for (int x = 0; x < desktop_.width; ++x) to[x] = from[(int64_t)x * width / desktop_.width] & 0xFFFFFF;
+    }
+    return;
+  }
   DrawSampleDesktop(&desktop_);
-  std::fprintf(stderr, "%s: no picture of the desktop (%s): showing the sample desktop\n",
-               program_invocation_short_name, why.c_str());
+  std::fprintf(stderr, "%s: no picture of the desktop (%s; %s): showing the sample desktop\n",
+               program_invocation_short_name, copy_why.c_str(), why.c_str());
 }
 
 }  // namespace winapi::wayland
