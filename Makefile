@@ -38,7 +38,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   xscreensaver-data-extra \
   libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev \
   plasma-wayland-protocols \
-  sway grim wtype weston xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
+  sway grim wtype weston xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
   pipewire dbus \
   dpkg-dev file
 
