@@ -28,10 +28,12 @@
 namespace winapi {
 namespace wayland {
 
-// A few rectangles that grow into their bounding box when there are more:
-// damage waiting for a commit, or what a buffer still lacks.
+// Rectangles that grow into their bounding box when there are more:
+// damage waiting for a commit, or what a buffer still lacks. A sparse
+// frame's rectangles (Dot's 71 squares, and the frame before it for the
+// other buffer) stay apart: their box would be the whole screen.
 struct RectList {
-  static constexpr int kMax = 8;
+  static constexpr int kMax = 256;
   RECT rects[kMax];
   int count = 0;
   void Add(const RECT& rect);

@@ -24,6 +24,15 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+int64_t MissingArea(const Buffer& b) {
+  int64_t area = 0;
+  for (int i = 0; i < b.missing.count; ++i) {
+    const RECT& r = b.missing.rects[i];
+    area += (int64_t)(r.right - r.left) * (r.bottom - r.top);
+  }
+  return area;
+}
+
 void BufferRelease(void* data, wl_buffer* buffer) {
   OutputSurface* os = static_cast<OutputSurface*>(data);
   for (Buffer& b : os->buffers)
@@ -143,7 +152,12 @@ void WaylandBackend::CopyToBuffer(const OutputSurface& os, const Surface& from, 
 void WaylandBackend::Commit(OutputSurface* os) {
   if (!os->configured || os->frame || os->closed || !os->native->shown || os->pending.count == 0)
     return;
-  Buffer* b = !os->buffers[0].busy ? &os->buffers[0] : !os->buffers[1].busy ? &os->buffers[1] : nullptr;
+  // Of the buffers the compositor does not hold, the one that lacks least:
+  // where it gives a buffer back before the next commit, each commit then
+  // writes its own damage alone.
+  Buffer* b = nullptr;
+  for (Buffer& candidate : os->buffers)
+    if (!candidate.busy && (!b || MissingArea(candidate) < MissingArea(*b))) b = &candidate;
   if (!b) return;  // a release commits what waits
   Buffer* other = b == &os->buffers[0] ? &os->buffers[1] : &os->buffers[0];
   b->missing.AddAll(os->pending);
