@@ -7,6 +7,7 @@
 #   the desktop portal's Screenshot call (xdg-desktop-portal-wlr, with
 #   -gtk for the permission, granted beforehand) in a D-Bus session of the
 #   test's own;
+# - on the scale-2 output the saver's pixels show one for one;
 # - a second `quibex /s` in the session ends at once, the first going on;
 # - a key, a button and a 10-pixel move end it, a 2-pixel move does not;
 #   the seat has a pointer and a keyboard only while a virtual device
@@ -206,6 +207,37 @@ BUS
   fi
   kill "$(cat "$work/bus.address.pid")"; wait "$bus" 2>/dev/null; bus=
 fi
+
+# ---- the scale-2 output shows its own pixels: its desktop is columns one
+# pixel wide, and Cragy Vsync, which rolls the picture up and down over
+# black, keeps them one pixel wide; a picture at scale 1 would lose every
+# second column, and its enlargement would show none.
+kill "$painter"; wait "$painter" 2>/dev/null
+"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/wayland_client" paint \
+  3A6EA5 stripes:2 >"$work/paint.out" &
+painter=$!
+wait_for 50 grep -q ready "$work/paint.out" || fail "the striped desktop was painted"
+# change COLUMNS: how much the picture differs from itself moved by COLUMNS.
+change() {
+  convert "$work/HEADLESS-2.png" -alpha off \( +clone -roll +"$1"+0 \) -compose difference \
+    -composite -format '%[fx:mean]' info:
+}
+# A black row is the saver's: the striped desktop has none.
+sharp() {
+  shot HEADLESS-2 || return 1
+  [ "$(convert "$work/HEADLESS-2.png" -alpha off -scale 1x1200\! -format '%[fx:minima]' info:)" = 0 ] ||
+    return 1
+  local one two
+  one=$(change 1) two=$(change 2)
+  awk -v one="$one" -v two="$two" 'BEGIN { exit !(one > 0.05 && one > 4 * two) }'
+}
+start 10
+if wait_for 50 sharp && running; then
+  ok "the scale-2 output shows the saver's pixels one for one"
+else
+  fail "the scale-2 output shows the saver's pixels one for one (moved by 1: $(change 1), by 2: $(change 2))"
+fi
+stop
 
 # ---- input: each case starts Black, does its step once the outputs are
 # black, and expects the saver to end (or not)

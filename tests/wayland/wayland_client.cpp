@@ -4,7 +4,10 @@
 //   wayland_client paint RRGGBB...   a background-layer surface on each
 //                                    output, the first in the first colour
 //                                    and so on (the last repeats); runs
-//                                    until killed, after printing "ready"
+//                                    until killed, after printing "ready".
+//                                    "stripes:N" in place of a colour is
+//                                    columns one pixel wide, white and
+//                                    black, on an output of scale N
 //   wayland_client pointer DX DY [BUTTON]
 //                                    a virtual pointer moves by DX DY
 //                                    (logical pixels), then clicks BUTTON
@@ -58,17 +61,23 @@ struct Painted {
   Globals* g;
   wl_surface* surface;
   uint32_t colour;
+  int stripes_scale;  // 0: the colour
 };
 
 void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                uint32_t height) {
   Painted* p = static_cast<Painted*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
+  int scale = p->stripes_scale ? p->stripes_scale : 1;
+  width *= (uint32_t)scale;
+  height *= (uint32_t)scale;
   size_t bytes = (size_t)width * height * 4;
   int fd = memfd_create("paint", 0);
   if (fd < 0 || ftruncate(fd, (off_t)bytes) != 0) std::exit(1);
   uint32_t* pixels = (uint32_t*)mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  for (size_t i = 0; i < bytes / 4; ++i) pixels[i] = 0xFF000000u | p->colour;
+  for (size_t i = 0; i < bytes / 4; ++i)
+    pixels[i] = 0xFF000000u | (p->stripes_scale ? (i % width % 2 ? 0 : 0xFFFFFF) : p->colour);
+  wl_surface_set_buffer_scale(p->surface, scale);
   wl_shm_pool* pool = wl_shm_create_pool(p->g->shm, fd, (int32_t)bytes);
   wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, (int)width, (int)height, (int)width * 4,
                                                 WL_SHM_FORMAT_XRGB8888);
@@ -87,7 +96,9 @@ int Paint(Globals* g, wl_display* display, int count, char** colours) {
   for (size_t i = 0; i < g->outputs.size(); ++i) {
     Painted& p = painted[i];
     p.g = g;
-    p.colour = (uint32_t)std::strtoul(colours[std::min<size_t>(i, count - 1)], nullptr, 16);
+    const char* colour = colours[std::min<size_t>(i, count - 1)];
+    p.stripes_scale = std::strncmp(colour, "stripes:", 8) == 0 ? std::atoi(colour + 8) : 0;
+    p.colour = p.stripes_scale ? 0 : (uint32_t)std::strtoul(colour, nullptr, 16);
     p.surface = wl_compositor_create_surface(g->compositor);
     zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
         g->layers, p.surface, g->outputs[i], ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "paint");
