@@ -305,7 +305,7 @@ kill -TERM "$resident"
 if ended && [ "$status" = 0 ] && wait_for 30 not_black; then
   ok "SIGTERM ends -idle and its saver"
 else
-  fail "SIGTERM ends -idle and its saver"
+  fail "SIGTERM ends -idle and its saver (status ${status:-none}: $(cat "$work/idle.err"))"
 fi
 
 # ---- outputs that go and come, on a nested sway

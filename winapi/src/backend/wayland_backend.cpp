@@ -183,6 +183,18 @@ WaylandBackend::~WaylandBackend() {
   if (xkb_state_) xkb_state_unref(xkb_state_);
   if (keymap_) xkb_keymap_unref(keymap_);
   if (xkb_) xkb_context_unref(xkb_);
+  for (auto& o : outputs_) {
+    if (o->xdg) zxdg_output_v1_destroy(o->xdg);
+    if (o->output) wl_output_destroy(o->output);
+  }
+  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
+  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (wm_base_) xdg_wm_base_destroy(wm_base_);
+  if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  if (registry_) wl_registry_destroy(registry_);
   if (display_) wl_display_disconnect(display_);
   if (g_backend_of_outputs == this) g_backend_of_outputs = nullptr;
 }

@@ -22,11 +22,25 @@ extern char** environ;
 namespace {
 
 struct IdleWatch {
+  wl_registry* registry = nullptr;
   wl_seat* seat = nullptr;
   ext_idle_notifier_v1* notifier = nullptr;
   org_kde_kwin_idle* kde = nullptr;
+  ext_idle_notification_v1* notification = nullptr;
+  org_kde_kwin_idle_timeout* timeout = nullptr;
   bool idle = false;  // an idle notice not yet acted on
 };
+
+// The connection goes with every object made on it.
+void Disconnect(wl_display* display, IdleWatch* w) {
+  if (w->notification) ext_idle_notification_v1_destroy(w->notification);
+  if (w->timeout) org_kde_kwin_idle_timeout_release(w->timeout);
+  if (w->notifier) ext_idle_notifier_v1_destroy(w->notifier);
+  if (w->kde) org_kde_kwin_idle_destroy(w->kde);
+  if (w->seat) wl_seat_destroy(w->seat);
+  if (w->registry) wl_registry_destroy(w->registry);
+  wl_display_disconnect(display);
+}
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   IdleWatch* w = static_cast<IdleWatch*>(data);
@@ -100,32 +114,32 @@ extern "C" int WinapiRunWhenIdle(DWORD idle_ms, char* const* saver, char* why, i
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return say("no Wayland compositor answers at WAYLAND_DISPLAY");
   IdleWatch watch;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistry, &watch);
+  watch.registry = wl_display_get_registry(display);
+  wl_registry_add_listener(watch.registry, &kRegistry, &watch);
   wl_display_roundtrip(display);
   if (!watch.seat || (!watch.notifier && !watch.kde)) {
-    wl_display_disconnect(display);
+    Disconnect(display, &watch);
     return say("the compositor does not tell when the session is idle "
                "(it offers neither ext-idle-notify nor KDE's idle protocol)");
   }
   if (watch.notifier) {
-    ext_idle_notification_v1* n =
+    watch.notification =
         ext_idle_notifier_v1_get_idle_notification(watch.notifier, idle_ms, watch.seat);
-    ext_idle_notification_v1_add_listener(n, &kNotification, &watch);
+    ext_idle_notification_v1_add_listener(watch.notification, &kNotification, &watch);
   } else {
-    org_kde_kwin_idle_timeout* t = org_kde_kwin_idle_get_idle_timeout(watch.kde, watch.seat, idle_ms);
-    org_kde_kwin_idle_timeout_add_listener(t, &kKdeTimeout, &watch);
+    watch.timeout = org_kde_kwin_idle_get_idle_timeout(watch.kde, watch.seat, idle_ms);
+    org_kde_kwin_idle_timeout_add_listener(watch.timeout, &kKdeTimeout, &watch);
   }
   winapi::WatchTermination();
   bool terminated = false;
   while (!terminated) {
     if (!Wait(display, -1)) {
-      wl_display_disconnect(display);
+      Disconnect(display, &watch);
       return say("the Wayland compositor has gone");
     }
     if (winapi::TakeTermination()) break;
     if (watch.idle) RunSaver(display, &watch, saver, &terminated);
   }
-  wl_display_disconnect(display);
+  Disconnect(display, &watch);
   return 0;
 }
