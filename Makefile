@@ -39,7 +39,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev \
   plasma-wayland-protocols \
   sway grim wtype weston xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
-  pipewire dbus \
+  pipewire-bin dbus-daemon libglib2.0-bin \
   dpkg-dev file
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean
