@@ -9,7 +9,8 @@
 #   test's own;
 # - on the scale-2 output the saver's pixels show one for one;
 # - a second `quibex /s` in the session ends at once, the first going on;
-# - a key, a button and a 10-pixel move end it, a 2-pixel move does not;
+# - a key, a button and a 10-pixel move end it, a 2-pixel move does not,
+#   nor a 3-pixel move where both outputs are at scale 1;
 #   the seat has a pointer and a keyboard only while a virtual device
 #   exists, so each step brings its capability anew;
 # - SIGTERM ends it with 0;
@@ -258,6 +259,21 @@ a_2-pixel_move      no   $work/wayland_client pointer 2 0
 a_10-pixel_move     yes  $work/wayland_client pointer 10 0
 a_left_button       yes  $work/wayland_client pointer 0 0 272
 CASES
+# The movement is counted in the screen's pixels, those of the largest
+# output scale: with both outputs at scale 1, a 3-pixel move does not end
+# it either (at scale 2 it is 6 pixels, and does).
+sway_ipc() { client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$sway_pid".sock)" "$@"; }
+sway_ipc output HEADLESS-2 scale 1 >/dev/null
+start 13
+if wait_for 100 black; then
+  client "$work/wayland_client" pointer 3 0 >/dev/null 2>&1
+  sleep 1
+  if running; then ok "at scale 1, a 3-pixel move does not end it"; else fail "at scale 1, a 3-pixel move does not end it"; fi
+else
+  fail "at scale 1, the saver covers the outputs"
+fi
+stop
+sway_ipc output HEADLESS-2 scale 2 >/dev/null
 kill -0 "$sway_pid" || fail "sway survived the input steps"
 
 # ---- ends
@@ -276,7 +292,6 @@ else
 fi
 
 # ---- the settings dialog
-sway_ipc() { client swaymsg -s "$(ls "$work"/run/sway-ipc.*."$sway_pid".sock)" "$@"; }
 "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" -c 2>/dev/null &
 dialog=$!
 dialog_shown() { sway_ipc -t get_tree | grep -q '"app_id": "quibex"'; }
