@@ -71,14 +71,13 @@ void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kXdgOutputListener = {XdgPosition, XdgSize, XdgDone, XdgName,
                                                     XdgDescription};
 
-// The backend of each output, for its "done" events.
-WaylandBackend* g_backend_of_outputs = nullptr;
-
 void OutputDone(void* data, wl_output*) {
-  if (g_backend_of_outputs) g_backend_of_outputs->OnOutputDone(static_cast<Output*>(data));
+  Output* o = static_cast<Output*>(data);
+  o->backend->OnOutputDone(o);
 }
 void XdgDone(void* data, zxdg_output_v1*) {
-  if (g_backend_of_outputs) g_backend_of_outputs->OnOutputDone(static_cast<Output*>(data));
+  Output* o = static_cast<Output*>(data);
+  o->backend->OnOutputDone(o);
 }
 
 // ---- the surfaces' roles
@@ -87,13 +86,11 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, u
                     uint32_t height) {
   OutputSurface* os = static_cast<OutputSurface*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  static_cast<WaylandBackend*>(wl_proxy_get_user_data((wl_proxy*)os->surface))
-      ->OnSurfaceConfigure(os, (int)width, (int)height);
+  os->backend->OnSurfaceConfigure(os, (int)width, (int)height);
 }
 void LayerClosed(void* data, zwlr_layer_surface_v1*) {
   OutputSurface* os = static_cast<OutputSurface*>(data);
-  static_cast<WaylandBackend*>(wl_proxy_get_user_data((wl_proxy*)os->surface))
-      ->OnSurfaceClosed(os);
+  os->backend->OnSurfaceClosed(os);
 }
 const zwlr_layer_surface_v1_listener kLayerListener = {LayerConfigure, LayerClosed};
 
@@ -119,8 +116,7 @@ void XdgSurfaceConfigure(void* data, xdg_surface* xdg, uint32_t serial) {
   xdg_surface_ack_configure(xdg, serial);
   int width = os->width ? os->width : os->output->width;
   int height = os->height ? os->height : os->output->height;
-  static_cast<WaylandBackend*>(wl_proxy_get_user_data((wl_proxy*)os->surface))
-      ->OnSurfaceConfigure(os, width, height);
+  os->backend->OnSurfaceConfigure(os, width, height);
 }
 const xdg_surface_listener kXdgSurfaceListener = {XdgSurfaceConfigure};
 
@@ -154,7 +150,6 @@ bool WaylandBackend::Connect(std::string* why) {
            (name && *name ? name : "wayland-0") + " (" + std::strerror(errno) + ")";
     return false;
   }
-  g_backend_of_outputs = this;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   // The globals, then each output's facts (the xdg-output objects are
@@ -196,7 +191,6 @@ WaylandBackend::~WaylandBackend() {
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
   if (display_) wl_display_disconnect(display_);
-  if (g_backend_of_outputs == this) g_backend_of_outputs = nullptr;
 }
 
 void WaylandBackend::OnGlobal(uint32_t name, const char* interface, uint32_t version) {
@@ -230,6 +224,7 @@ void WaylandBackend::OnGlobal(uint32_t name, const char* interface, uint32_t ver
     screencopy_ = (zwlr_screencopy_manager_v1*)bind(&zwlr_screencopy_manager_v1_interface, 3);
   } else if (!std::strcmp(interface, wl_output_interface.name)) {
     auto o = std::make_unique<Output>();
+    o->backend = this;
     o->name = name;
     o->output = (wl_output*)bind(&wl_output_interface, 3);
     wl_output_add_listener(o->output, &kOutputListener, o.get());
@@ -338,11 +333,11 @@ NativeWindow* WaylandBackend::CreateNativeWindow(const NativeWindowParams& param
 
 void WaylandBackend::AddSurface(NativeWindow* native, Output* o) {
   auto os = std::make_unique<OutputSurface>();
+  os->backend = this;
   os->native = native;
   os->output = o;
   os->scale = o->scale;
   os->surface = wl_compositor_create_surface(compositor_);
-  wl_proxy_set_user_data((wl_proxy*)os->surface, this);
   if (layer_shell_) {
     os->layer = zwlr_layer_shell_v1_get_layer_surface(
         layer_shell_, os->surface, o->output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quibex");

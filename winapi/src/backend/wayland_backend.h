@@ -43,7 +43,10 @@ struct RectList {
   void Clear() { count = 0; }
 };
 
+class WaylandBackend;
+
 struct Output {
+  WaylandBackend* backend = nullptr;  // for its listeners
   uint32_t name = 0;  // the registry's
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
@@ -69,6 +72,7 @@ struct Buffer {
 
 // A window's surface on one output.
 struct OutputSurface {
+  WaylandBackend* backend = nullptr;  // for its listeners
   NativeWindow* native = nullptr;
   Output* output = nullptr;
   wl_surface* surface = nullptr;
@@ -83,8 +87,6 @@ struct OutputSurface {
   Buffer buffers[2];
   RectList pending;  // buffer rectangles changed since the last commit
 };
-
-class WaylandBackend;
 
 }  // namespace wayland
 

@@ -37,14 +37,13 @@ void BufferRelease(void* data, wl_buffer* buffer) {
   OutputSurface* os = static_cast<OutputSurface*>(data);
   for (Buffer& b : os->buffers)
     if (b.buffer == buffer) b.busy = false;
-  static_cast<WaylandBackend*>(wl_proxy_get_user_data((wl_proxy*)os->surface))
-      ->OnBufferReleased(os);
+  os->backend->OnBufferReleased(os);
 }
 const wl_buffer_listener kBufferListener = {BufferRelease};
 
 void FrameDone(void* data, wl_callback*, uint32_t) {
   OutputSurface* os = static_cast<OutputSurface*>(data);
-  static_cast<WaylandBackend*>(wl_proxy_get_user_data((wl_proxy*)os->surface))->OnFrameDone(os);
+  os->backend->OnFrameDone(os);
 }
 const wl_callback_listener kFrameListener = {FrameDone};
 
