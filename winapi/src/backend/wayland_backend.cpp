@@ -122,8 +122,22 @@ const xdg_surface_listener kXdgSurfaceListener = {XdgSurfaceConfigure};
 
 }  // namespace
 
+static bool Contains(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// A rectangle inside one already listed adds nothing, and one that holds
+// listed ones replaces them: a whole-frame effect's commit then copies its
+// frame once, not once for itself and once for the frame before.
 void RectList::Add(const RECT& r) {
   if (r.left >= r.right || r.top >= r.bottom) return;
+  for (int i = 0; i < count; ++i)
+    if (Contains(rects[i], r)) return;
+  int kept = 0;
+  for (int i = 0; i < count; ++i)
+    if (!Contains(r, rects[i])) rects[kept++] = rects[i];
+  count = kept;
   if (count < kMax) {
     rects[count++] = r;
     return;
