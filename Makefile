@@ -40,6 +40,10 @@ DEB_PACKAGES := build-essential cmake pkg-config git python3 \
   libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxinerama-dev libxrandr-dev \
   clang lld libclang-rt-14-dev webp xserver-xephyr xscreensaver xscreensaver-data \
   xscreensaver-data-extra \
+  libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev \
+  plasma-wayland-protocols \
+  sway grim wtype weston xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
+  pipewire-bin dbus-daemon libglib2.0-bin \
   dpkg-dev file lintian locales libfuse3-dev
 
 .PHONY: all deps build build-native build-win package test test-native test-win test-asan test-portable run run-wine bench fuzz clean

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/idle_mode.h"
 #include "host/options.h"
 #include "host/xscreensaver.h"
 #endif
@@ -61,12 +62,19 @@ static void RequireDialogDisplay() {
   if (mode != kModeConfigure && mode != kModeConfigureOwned) return;
   const char* dialogs = std::getenv("QUIBEX_DIALOGS");
   if ((dialogs && *dialogs) || WinapiDialogsShown()) return;
+  // GTK takes the Wayland compositor first where the session has one.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* display = std::getenv("DISPLAY");
-  if (display && *display)
+  if (wayland && *wayland)
+    std::fprintf(stderr,
+                 "%s: the settings dialog needs a display: cannot reach the Wayland compositor %s\n",
+                 program_invocation_short_name, wayland);
+  else if (display && *display)
     std::fprintf(stderr, "%s: the settings dialog needs a display: cannot open display %s\n",
                  program_invocation_short_name, display);
   else
-    std::fprintf(stderr, "%s: the settings dialog needs a display: DISPLAY is not set\n",
+    std::fprintf(stderr,
+                 "%s: the settings dialog needs a display: neither WAYLAND_DISPLAY nor DISPLAY is set\n",
                  program_invocation_short_name);
   ExitProcess((UINT)-1);
 }
@@ -100,11 +108,14 @@ int main(int argc, char** argv) {
   sigemptyset(&terminate);
   sigaddset(&terminate, SIGTERM);
   sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
+  // -idle makes it another program: a resident watch, not a saver.
+  int status = RunIdleModeIfAsked(argc, argv);
+  if (status >= 0) return status;
   // The program's own options come off first: what is left follows the
   // platform's conventions as before.
   bool in_window = false;
   WindowGeometry geometry = {};
-  int status = TakeCommandLineOptions(argc, argv, &in_window, &geometry);
+  status = TakeCommandLineOptions(argc, argv, &in_window, &geometry);
   if (status >= 0) return status;
   const std::string given = SkipProgramName(GetCommandLineA());
   ApplyXScreenSaverConventions(in_window, geometry);

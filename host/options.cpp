@@ -343,6 +343,7 @@ std::string OptionsUsage(const char* program) {
                 SwitchInterval(kChangeMax) / 1000.0);
   std::string text = std::string("Usage: ") + program +
       " [OPTION...] [-root | -window-id ID | -window | /s | /p ID | /c]\n"
+      "       " + std::string(program) + " -idle MINUTES [OPTION...]\n"
       "Plays effects over a picture of the desktop; an XScreenSaver display program.\n"
       "\n" + ranges +
       "  -effects LIST        the effects to play, in order: numbers or names\n"
@@ -351,6 +352,8 @@ std::string OptionsUsage(const char* program) {
       "  -sound-change FILE   wave file played at each change of effect\n"
       "  -sound-exit FILE     wave file played at the end\n"
       "  -no-sounds           play no sound\n"
+      "  -idle MINUTES        in a Wayland session: stay resident and start the saver\n"
+      "                       after MINUTES without input\n"
       "  -h, --help           show this text\n"
       "  --version            show the program's version\n"
       "\n"

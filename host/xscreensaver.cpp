@@ -60,17 +60,21 @@ bool IsWord(const std::string& word, const char* option) {
   return word == option || word == std::string("-") + option;
 }
 
-// The saver's windows go on the X display unless another display backend
-// was asked for by name; without a display that can be reached, the backend
-// ends the process with a message. Before this, nothing may have touched the
+// The saver's windows go on the display unless a display backend was asked
+// for by name: the full-screen saver on the Wayland compositor where the
+// session has one, anything placed in a window (an X window's number) on
+// the X display. Without a display that can be reached, the backend ends
+// the process with a message. Before this, nothing may have touched the
 // display.
-void ChooseDisplayBackend() {
+void ChooseDisplayBackend(bool full_screen) {
   const char* backend = std::getenv("QUIBEX_BACKEND");
-  if (!backend || !*backend) setenv("QUIBEX_BACKEND", "x11", 1);
+  if (backend && *backend) return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  setenv("QUIBEX_BACKEND", full_screen && wayland && *wayland ? "wayland" : "x11", 1);
 }
 
 uintptr_t RootWindow() {
-  ChooseDisplayBackend();
+  ChooseDisplayBackend(false);
   return (uintptr_t)WinapiX11RootWindow();
 }
 
@@ -89,7 +93,7 @@ BOOL CALLBACK CoversMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
 // The daemon makes a window per monitor, each the size of its monitor; the
 // settings' preview pane is smaller than any monitor.
 bool CoversScreen(uintptr_t number) {
-  ChooseDisplayBackend();
+  ChooseDisplayBackend(false);
   HWND window = (HWND)number;
   RECT client;
   if (!IsWindow(window) || !GetClientRect(window, &client)) return false;
@@ -142,7 +146,7 @@ namespace {
 WindowGeometry g_frame_geometry;
 
 uintptr_t OpenFrame() {
-  ChooseDisplayBackend();
+  ChooseDisplayBackend(false);
   return (uintptr_t)OpenSaverFrame(g_frame_geometry);
 }
 
@@ -181,7 +185,7 @@ void ApplyXScreenSaverConventions(bool in_window, const WindowGeometry& geometry
   // The configuration dialog has a display realisation of its own; its
   // windows must not show as bare X windows beside it.
   HostMode mode = ReadArguments(SkipProgramName(GetCommandLineA())).mode;
-  if (mode == kModeSaver || mode == kModePreview) ChooseDisplayBackend();
+  if (mode == kModeSaver || mode == kModePreview) ChooseDisplayBackend(mode == kModeSaver);
 }
 
 void RequireNamedWindow(const char* given) {

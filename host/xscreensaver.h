@@ -40,8 +40,9 @@ std::string XScreenSaverArguments(const char* arguments, const XScreenSaverSyste
 
 // Replaces the command line's arguments by XScreenSaverArguments' answer;
 // then, for the saver modes (full screen and child of a window), picks the
-// X display unless a display backend was chosen by name (QUIBEX_BACKEND).
-// `in_window` and `geometry`: -window and -geometry.
+// display unless a display backend was chosen by name (QUIBEX_BACKEND): the
+// Wayland compositor for the full-screen saver where WAYLAND_DISPLAY is
+// set, else the X display. `in_window` and `geometry`: -window and -geometry.
 void ApplyXScreenSaverConventions(bool in_window = false, const WindowGeometry& geometry = {});
 
 // Once the command line is the host's: a child-of-window mode whose window

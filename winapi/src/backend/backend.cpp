@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/headless.h"
+#include "backend/wayland.h"
 #include "backend/x11.h"
 
 namespace winapi {
@@ -27,6 +28,7 @@ std::unique_ptr<Backend> StartHeadless(std::string*) { return CreateHeadlessBack
 const BackendEntry kBackends[] = {
     {"headless", StartHeadless},
     {"x11", CreateX11Backend},
+    {"wayland", CreateWaylandBackend},
 };
 
 std::unique_ptr<Backend> g_backend;

@@ -35,6 +35,7 @@ X11Backend::X11Backend(const Connection& c) : c_(c) {
   WatchTermination();
   wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
   wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
+  xwayland_ = IsXWayland(c_);
   DrawOwnDesktop();
   Window root, child;
   int root_x = 0, root_y = 0, x, y;

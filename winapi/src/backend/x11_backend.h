@@ -39,6 +39,10 @@ struct NativeWindow {
 
 namespace x11 {
 
+// Whether the server is XWayland, whose compositor decides the keyboard
+// focus (x11_monitors.cpp).
+bool IsXWayland(const Connection& c);
+
 class X11Backend final : public Backend {
  public:
   explicit X11Backend(const Connection& c);
@@ -101,6 +105,8 @@ class X11Backend final : public Backend {
   CursorShape shape_ = kArrow;
   std::map<int, Cursor> cursors_;
   bool focused_ = false;     // an input window of ours has the keyboard focus
+  bool xwayland_ = false;    // the server is XWayland, whose compositor owns the focus
+  unsigned long own_focus_serial_ = 0;  // the focus we gave ourselves on mapping
   bool pumping_ = false;
   // What the connection may hold unread (x11_events.cpp).
   bool MayHoldEvents();

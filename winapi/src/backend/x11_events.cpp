@@ -137,6 +137,9 @@ void X11Backend::Handle(XEvent& e) {
       Queue(input);
       return;
     case FocusIn:
+      // Under XWayland the compositor decides the focus, and takes back
+      // what we gave ourselves on mapping: that focus was never had.
+      if (xwayland_ && e.xfocus.serial == own_focus_serial_) return;
       if (n && n->input && e.xfocus.mode != NotifyGrab && e.xfocus.detail != NotifyPointer)
         focused_ = true;
       return;
@@ -147,6 +150,7 @@ void X11Backend::Handle(XEvent& e) {
       // An override-redirect window gets no focus from a window manager.
       if (n && n->input && n->visible) {
         ErrorTrap trap(c_.display);
+        own_focus_serial_ = NextRequest(c_.display);
         XSetInputFocus(c_.display, n->xwindow, RevertToParent, CurrentTime);
       }
       return;

@@ -8,6 +8,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace winapi::x11 {
 namespace {
@@ -51,6 +52,24 @@ std::vector<RECT> XineramaMonitors(const Connection& c) {
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
+
+// XWayland names its outputs "XWAYLAND0", "XWAYLAND1"...; before version
+// 23.1 nothing else tells it from another server.
+bool IsXWayland(const Connection& c) {
+  int event_base, error_base;
+  if (!XRRQueryExtension(c.display, &event_base, &error_base)) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(c.display, c.root);
+  if (!resources) return false;
+  bool xwayland = false;
+  for (int i = 0; i < resources->noutput && !xwayland; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(c.display, resources, resources->outputs[i]);
+    if (!output) continue;
+    xwayland = output->name && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return xwayland;
+}
 
 std::vector<RECT> X11Backend::Monitors() {
   std::vector<RECT> rects = RandrMonitors(c_);
