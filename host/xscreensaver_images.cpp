@@ -203,17 +203,17 @@ void ApplyImagePreferences() {
   ImagePreferences preferences = ReadImagePreferences(text.str());
   switch (ChooseDesktopSource(preferences, RandomPercent)) {
     case kChooseDesktop:
-      WinapiX11SetDesktopSource(kWinapiDesktopGrab, nullptr);
+      WinapiSetDesktopSource(kWinapiDesktopGrab, nullptr);
       break;
     case kChooseImage: {
       std::string image = PickImageFile(preferences.image_directory);
-      WinapiX11SetDesktopSource(image.empty() ? kWinapiDesktopSample : kWinapiDesktopImage,
+      WinapiSetDesktopSource(image.empty() ? kWinapiDesktopSample : kWinapiDesktopImage,
                                 image.c_str());
       break;
     }
     case kChooseVideo:
     case kChooseSample:
-      WinapiX11SetDesktopSource(kWinapiDesktopSample, nullptr);
+      WinapiSetDesktopSource(kWinapiDesktopSample, nullptr);
       break;
   }
 }

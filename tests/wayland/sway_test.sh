@@ -6,7 +6,7 @@
 #   colour, copied before the saver's surfaces appeared; the same through
 #   the desktop portal's Screenshot call (xdg-desktop-portal-wlr, with
 #   -gtk for the permission, granted beforehand) in a D-Bus session of the
-#   test's own;
+#   test's own; none of it with desktop grabbing off in ~/.xscreensaver;
 # - on the scale-2 output the saver's pixels show one for one;
 # - a second `quibex /s` in the session ends at once, the first going on;
 # - a key, a button and a 10-pixel move end it, a 2-pixel move does not,
@@ -159,6 +159,24 @@ else
   cat "$work/saver.err"
 fi
 stop
+
+# With desktop grabbing off in XScreenSaver's preferences the screen is
+# never read: the hole shows the sample desktop, none of the outputs' own.
+printf 'grabDesktopImages:\tFalse\nchooseRandomImages:\tFalse\n' >"$work/.xscreensaver"
+chmod 644 "$work/.xscreensaver"
+sample_shows() {
+  local seen
+  seen=$(colours HEADLESS-1; colours HEADLESS-2)
+  ! printf '%s\n' $seen | grep -q -e 3A6EA5 -e C04020 && printf '%s\n' $seen | grep -qv 000000
+}
+start 3
+if wait_for 50 sample_shows && running; then
+  ok "with grabDesktopImages off, Small Hole shows no output's own desktop"
+else
+  fail "with grabDesktopImages off, Small Hole shows no output's own desktop"
+fi
+stop
+rm -f "$work/.xscreensaver"
 
 # The portal's session: the portals inherit the bus's environment;
 # xdg-desktop-portal-wlr needs PipeWire, and writes grim's picture to a

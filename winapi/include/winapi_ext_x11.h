@@ -12,8 +12,8 @@ extern "C" {
 // draws on the desktop itself. 0 when the active backend is not X11.
 DWORD_PTR WinapiX11RootWindow(void);
 
-// Where the X11 backend's desktop picture comes from; to be set before the
-// backend is first used.
+// Where a display backend's desktop picture comes from (X11's and
+// Wayland's alike); to be set before the backend is first used.
 enum WinapiDesktopSource {
   kWinapiDesktopGrab,    // the screen, or the daemon's screenshot (the default)
   kWinapiDesktopSample,  // the built-in sample desktop; the screen is never read
@@ -21,7 +21,7 @@ enum WinapiDesktopSource {
                          // (the sample desktop where it cannot be read); the
                          // screen is never read
 };
-void WinapiX11SetDesktopSource(enum WinapiDesktopSource source, const char* image_path);
+void WinapiSetDesktopSource(enum WinapiDesktopSource source, const char* image_path);
 
 #ifdef __cplusplus
 }

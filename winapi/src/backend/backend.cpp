@@ -12,6 +12,7 @@
 #include "backend/headless.h"
 #include "backend/wayland.h"
 #include "backend/x11.h"
+#include "winapi_ext_x11.h"
 
 namespace winapi {
 namespace {
@@ -78,6 +79,15 @@ void ResetBackend() {
   g_backend.reset();
 }
 
+static DesktopSource g_desktop_source;
+
+const DesktopSource& ChosenDesktopSource() { return g_desktop_source; }
+
 }  // namespace winapi
+
+extern "C" void WinapiSetDesktopSource(WinapiDesktopSource source, const char* image_path) {
+  winapi::g_desktop_source.read_screen = source == kWinapiDesktopGrab;
+  winapi::g_desktop_source.image = source == kWinapiDesktopImage && image_path ? image_path : "";
+}
 
 extern "C" const char* WinapiBackendName(void) { return winapi::ActiveBackend().Name(); }

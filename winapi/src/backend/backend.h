@@ -7,6 +7,8 @@
 // ends the process with one line on standard error and the value 1: no
 // other display stands in for it. Everything is called from the GUI thread.
 #pragma once
+
+#include <string>
 #include <windows.h>
 
 #include <cstdint>
@@ -108,6 +110,15 @@ class Backend {
 
 // The active backend, made at first use.
 Backend& ActiveBackend();
+
+// Where the desktop picture is to come from (WinapiSetDesktopSource): the
+// screen when `read_screen`, else the image file `image` where it is set and
+// can be read, else the sample desktop.
+struct DesktopSource {
+  bool read_screen = true;
+  std::string image;
+};
+const DesktopSource& ChosenDesktopSource();
 
 // USER's side, for a backend: a foreign window has gone, and with it our
 // windows inside it (they are destroyed, with their messages).

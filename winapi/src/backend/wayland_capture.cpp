@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "backend/headless.h"
+#include "backend/image_desktop.h"
 #include "backend/wayland_portal.h"
 
 namespace winapi::wayland {
@@ -144,6 +145,13 @@ void WaylandBackend::CaptureDesktop() {
   desktop_pixels_.assign((size_t)screen_size_.cx * screen_size_.cy, 0);
   desktop_ = Surface{desktop_pixels_.data(), (int)screen_size_.cx, (int)screen_size_.cy,
                      (int)screen_size_.cx};
+  // The user's image preferences may forbid reading the screen.
+  const DesktopSource& source = ChosenDesktopSource();
+  if (!source.read_screen) {
+    if (source.image.empty() || !DrawImageDesktop(source.image.c_str(), &desktop_))
+      DrawSampleDesktop(&desktop_);
+    return;
+  }
   const char* capture = std::getenv("QUIBEX_WAYLAND_CAPTURE");
   bool copy = screencopy_ && !(capture && !std::strcmp(capture, "portal"));
   std::string why;

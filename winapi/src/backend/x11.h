@@ -20,7 +20,7 @@
 //   picture of its monitor), else from the screen's origin (the settings'
 //   pane carries one of the whole screen). A display that gives nothing
 //   (an error, or all black: a compositor or a rootless server hiding its
-//   windows) gives the sample desktop. WinapiX11SetDesktopSource can
+//   windows) gives the sample desktop. WinapiSetDesktopSource can
 //   forbid reading either: the picture is then an image file's or the
 //   sample desktop.
 // - The monitors are RandR's, else Xinerama's, else the screen

@@ -26,9 +26,6 @@ constexpr long kOwnEvents = ExposureMask | StructureNotifyMask;
 // Resource ids have 29 bits.
 constexpr uintptr_t kMaxXid = 0x1FFFFFFF;
 
-WinapiDesktopSource g_desktop_source = kWinapiDesktopGrab;
-std::string g_desktop_image;
-
 }  // namespace
 
 X11Backend::X11Backend(const Connection& c) : c_(c) {
@@ -71,14 +68,13 @@ bool X11Backend::InputWindowShown() const {
 // the sample desktop.
 void X11Backend::DrawOwnDesktop() {
   if (!desktop_.Resize(c_.width, c_.height)) return;
-  if (g_desktop_source == kWinapiDesktopImage &&
-      DrawImageDesktop(g_desktop_image.c_str(), &desktop_.surface))
-    return;
+  const DesktopSource& source = ChosenDesktopSource();
+  if (!source.image.empty() && DrawImageDesktop(source.image.c_str(), &desktop_.surface)) return;
   DrawSampleDesktop(&desktop_.surface);
 }
 
 void X11Backend::GrabDesktop() {
-  if (g_desktop_source != kWinapiDesktopGrab) return;
+  if (!ChosenDesktopSource().read_screen) return;
   Picture grabbed;
   if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
       grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
@@ -97,7 +93,7 @@ void X11Backend::GrabDesktop() {
 // window's place, any other at the screen's origin, as XScreenSaver's
 // display programs read it: black around it, and cut to the screen.
 void X11Backend::TakeScreenshot(Window foreign, const RECT& window) {
-  if (desktop_from_screenshot_ || g_desktop_source != kWinapiDesktopGrab) return;
+  if (desktop_from_screenshot_ || !ChosenDesktopSource().read_screen) return;
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;
@@ -338,11 +334,6 @@ std::unique_ptr<Backend> CreateX11Backend(std::string* why) {
 }
 
 }  // namespace winapi
-
-extern "C" void WinapiX11SetDesktopSource(WinapiDesktopSource source, const char* image_path) {
-  winapi::x11::g_desktop_source = source;
-  winapi::x11::g_desktop_image = image_path ? image_path : "";
-}
 
 extern "C" DWORD_PTR WinapiX11RootWindow(void) {
   auto* x11 = dynamic_cast<winapi::x11::X11Backend*>(&winapi::ActiveBackend());
