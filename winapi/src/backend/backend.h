@@ -70,9 +70,11 @@ class Backend {
   virtual void Present(NativeWindow* native, const Surface& surface, const RECT* rects,
                        int count) = 0;
 
-  // Zeroed pixels for the surface of a window of this size that the
-  // display reads in place, owned by the native window (they go with it);
-  // null where it has none to give, and the surface has its own.
+  // Zeroed pixels, `height` rows of `width`, for the surface of a window
+  // that the display reads in place, owned by the native window (they go
+  // with it); null where it has none to give, and the surface has its own.
+  // `width` is the surface's row stride, which may be wider than the
+  // window: the window shows the first columns of each row.
   virtual uint32_t* WindowPixels(NativeWindow*, int /*width*/, int /*height*/) { return nullptr; }
 
   // A window of another program named by a number (the preview's /p
