@@ -61,13 +61,12 @@ bool X11Backend::InputWindowShown() const {
 
 // ---- the desktop
 
+// Read over the picture the backend holds, so that the screen is never
+// held twice.
 void X11Backend::GrabDesktop() {
-  Picture grabbed;
-  if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
-      grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
-    desktop_ = std::move(grabbed);
+  if (GrabDrawable(c_, c_.root, &desktop_) && !AllBlack(desktop_.surface) &&
+      desktop_.surface.width == c_.width && desktop_.surface.height == c_.height)
     return;
-  }
   // Without the memory for a picture the screen is empty, and windows
   // start black.
   if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);

@@ -39,7 +39,8 @@ void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XIm
                 int image_top = 0);
 
 // The drawable's picture (all of it, or of a window what shows of it and
-// its children) into `out`, resized to it; false when the server refuses.
+// its children) into `out`, resized to it, a band of rows a request; false
+// when the server refuses, with `out` holding part of it.
 bool GrabDrawable(Connection& c, Drawable drawable, Picture* out);
 
 // The screenshot pixmap a screen-saver daemon stored on `window` as the
