@@ -1,7 +1,13 @@
 // Reading the screen into a picture, a band of rows a request: rows on
 // either side of a band's edge land where they are on the screen, and a
-// second reading into the same picture replaces the first.
+// second reading into the same picture replaces the first. A new window's
+// surface starts as the screen under it, read straight into it, whether
+// it lies inside the screen or over its edge.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winapi_ext_user.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -31,9 +37,18 @@ std::string FirstWrongPixel(const winapi::Surface& s, uint32_t background, const
   return "";
 }
 
-TEST(GrabTest, ReadsEveryBandInPlaceAndReadsOverAnEarlierPicture) {
+// The server stops however a test ends.
+class GrabTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.Start(kW, kH, 24)) << "Xvfb could not start"; }
+  void TearDown() override {
+    WinapiResetUser();
+    server.Stop();
+  }
   XServer server;
-  ASSERT_TRUE(server.Start(kW, kH, 24)) << "Xvfb could not start";
+};
+
+TEST_F(GrabTest, ReadsEveryBandInPlaceAndReadsOverAnEarlierPicture) {
   winapi::x11::Connection c;
   std::string why;
   ASSERT_TRUE(winapi::x11::OpenConnection(&c, &why)) << why;
@@ -53,7 +68,47 @@ TEST(GrabTest, ReadsEveryBandInPlaceAndReadsOverAnEarlierPicture) {
     EXPECT_EQ(FirstWrongPixel(picture.surface, r.background, r.at, r.mark), "");
   }
   winapi::x11::CloseConnection(&c);
-  server.Stop();
+}
+
+LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(GrabTest, ANewWindowStartsAsTheScreenUnderIt) {
+  constexpr uint32_t kBackground = 0x3A6EA5, kMark = 0xFFFF00;
+  const Mark mark{90, 500, 40, 30};
+  server.PaintRoot(kBackground, mark.x, mark.y, mark.w, mark.h, kMark);
+  setenv("QUIBEX_BACKEND", "x11", 1);
+  WinapiResetUser();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = "GrabTest";
+  RegisterClassA(&wc);
+  const struct {
+    const char* name;
+    RECT at;  // the window on the screen
+  } windows[] = {
+      {"inside", {60, 260, 360, 560}},
+      {"over the left and bottom edges", {-50, 480, 250, 800}},
+  };
+  for (const auto& w : windows) {
+    HWND window = CreateWindowExA(0, "GrabTest", "", WS_POPUP, w.at.left, w.at.top, w.at.right - w.at.left,
+                                  w.at.bottom - w.at.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << w.name;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < w.at.bottom - w.at.top; y += 7)
+      for (int x = 0; x < w.at.right - w.at.left; x += 7) {
+        const int sx = x + w.at.left, sy = y + w.at.top;
+        const bool on_screen = sx >= 0 && sy >= 0 && sx < kW && sy < kH;
+        const bool in = sx >= mark.x && sx < mark.x + mark.w && sy >= mark.y && sy < mark.y + mark.h;
+        // Off the screen the surface keeps its first black.
+        const uint32_t rgb = !on_screen ? 0 : in ? kMark : kBackground;
+        const COLORREF want = RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        ASSERT_EQ(GetPixel(dc, x, y), want) << w.name << " at (" << x << ", " << y << ")";
+      }
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+  }
 }
 
 }  // namespace

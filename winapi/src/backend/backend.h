@@ -9,7 +9,9 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "surface.h"
@@ -51,6 +53,22 @@ class Backend {
   // it, and a new top-level window's surface starts as its pixels.
   virtual SIZE ScreenSize() = 0;
   virtual Surface* Screen() = 0;
+
+  // A new top-level window's first pixels: the screen's under it, its
+  // surface's top left at `at` on the screen, into `out` (pixels off the
+  // screen are left as they are). A copy from Screen() unless the backend
+  // reads the display straight into the surface, holding no picture.
+  virtual void ReadScreen(POINT at, Surface* out) { CopyUnder(*Screen(), at, out); }
+  // The pixels of `from` under `out` when its top left lies at `at` of it.
+  static void CopyUnder(const Surface& screen, POINT at, Surface* out) {
+    if (!screen.bits) return;
+    const int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
+    const int x1 = std::min<int>(out->width, screen.width - at.x), y1 = std::min<int>(out->height, screen.height - at.y);
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(out->bits + (size_t)y * out->stride + x0, screen.bits + (size_t)(y + at.y) * screen.stride + (x0 + at.x),
+                  (size_t)(x1 - x0) * 4);
+  }
 
   // The monitors in screen coordinates, the primary first: the screen
   // itself where the display tells of none.

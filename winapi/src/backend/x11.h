@@ -18,7 +18,9 @@
 //   screenshot, that picture instead, at that window's place (a daemon
 //   with a window per monitor leaves each the picture of its monitor). A
 //   display that gives nothing (an error, or all black: a compositor or a
-//   rootless server hiding its windows) gives the sample desktop.
+//   rootless server hiding its windows) gives the sample desktop. A new
+//   top-level window reads the root straight into its surface, so that a
+//   process that never asks for GetDC(NULL) holds no picture of the screen.
 // - The monitors are RandR's, else Xinerama's, else the screen
 //   (x11_monitors.cpp). The virtual screen is the X screen.
 // - Our windows carry their text, the class "quibex" and the process id

@@ -147,6 +147,29 @@ void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XIm
   }
 }
 
+bool ReadDrawableRows(Connection& c, Drawable drawable, const RECT& area, Surface* out, POINT out_at) {
+  const int width = (int)(area.right - area.left);
+  if (width <= 0 || area.bottom <= area.top) return true;
+  ErrorTrap trap(c.display);
+  const int band = (int)std::clamp<size_t>(kGrabBandBytes / ((size_t)width * 4), 1, area.bottom - area.top);
+  for (int top = area.top; top < area.bottom; top += band) {
+    const int rows = std::min(band, (int)area.bottom - top);
+    XImage* image = XGetImage(c.display, drawable, area.left, top, (unsigned)width, (unsigned)rows, AllPlanes,
+                              ZPixmap);
+    if (trap.Failed() || !image) {
+      if (image) XDestroyImage(image);
+      return false;
+    }
+    Surface rows_out = *out;
+    rows_out.bits += (size_t)(out_at.y + top - area.top) * rows_out.stride + out_at.x;
+    rows_out.width = width;
+    rows_out.height = rows;
+    ReadImage(image, c.visual, &rows_out);
+    XDestroyImage(image);
+  }
+  return true;
+}
+
 bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
   Window root;
   int x, y;
@@ -160,21 +183,7 @@ bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
   if ((out->surface.width != (int)width || out->surface.height != (int)height || !out->pixels) &&
       !out->Resize((int)width, (int)height))
     return false;
-  const int band = (int)std::clamp<size_t>(kGrabBandBytes / ((size_t)width * 4), 1, height);
-  for (int top = 0; top < (int)height; top += band) {
-    const int rows = std::min(band, (int)height - top);
-    XImage* image = XGetImage(c.display, drawable, 0, top, width, (unsigned)rows, AllPlanes, ZPixmap);
-    if (trap.Failed() || !image) {
-      if (image) XDestroyImage(image);
-      return false;
-    }
-    Surface rows_out = out->surface;
-    rows_out.bits += (size_t)top * rows_out.stride;
-    rows_out.height = rows;
-    ReadImage(image, c.visual, &rows_out);
-    XDestroyImage(image);
-  }
-  return true;
+  return ReadDrawableRows(c, drawable, RECT{0, 0, (LONG)width, (LONG)height}, &out->surface, POINT{0, 0});
 }
 
 Pixmap ScreenshotOf(Connection& c, Window window) {

@@ -76,23 +76,11 @@ bool InitSurface(Window* w) {
   }
   w->surface = Surface{bits, width, height, stride, &w->changes};
   MarkAllChanged(w->changes);
-  const Surface* from;
-  POINT at;
   Window* parent = w->parent ? FindWin(w->parent) : nullptr;
-  if (parent && !parent->foreign) {
-    from = &parent->surface;
-    at = POINT{w->rect.left, w->rect.top};
-  } else {
-    from = ActiveBackend().Screen();
-    at = ClientOriginOnScreen(w);
-  }
-  if (!from || !from->bits) return true;
-  int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
-  int x1 = std::min<int>(width, from->width - at.x), y1 = std::min<int>(height, from->height - at.y);
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(w->surface.bits + (size_t)y * stride + x0,
-                from->bits + (size_t)(y + at.y) * from->stride + (x0 + at.x),
-                (size_t)(x1 - x0) * 4);
+  if (parent && !parent->foreign)
+    Backend::CopyUnder(parent->surface, POINT{w->rect.left, w->rect.top}, &w->surface);
+  else
+    ActiveBackend().ReadScreen(ClientOriginOnScreen(w), &w->surface);
   return true;
 }
 
