@@ -3,19 +3,11 @@
 #include "gdi/blit.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "gdi/fast/fast.h"
 #include "gdi/reference.h"
 
 namespace winapi::gdi {
-
-uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static std::vector<uint32_t> buffers[(int)ScratchUse::Count];
-  std::vector<uint32_t>& b = buffers[(int)use];
-  if (b.size() < pixels) b.resize(pixels);
-  return b.data();
-}
 
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern) {
@@ -64,7 +56,6 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
   if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
   NoteDrawn(*d.surface, area);
-  if (r.code == 0xCC && FastPathsOn() && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
   CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
   return TRUE;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gdi/blit.h"
+#include "gdi/scratch.h"
+#include "gdi/vector.h"
 #include "gdi/fast/fast.h"
 #include "gdi/fast/kernels.h"
 
@@ -28,6 +30,23 @@ bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
     case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
     default: return false;
   }
+}
+
+// A copy of at most 16 pixels a row into the non-empty `area`; false,
+// with nothing done, for a wider one. Its width is looked at once, not
+// once a row: small squares come in random widths, and a branch per row
+// that goes another way every call cost more than the row.
+__attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src,
+                                                          int sx, int sy) {
+  const int w = area.Width(), h = area.Height();
+  if (w > 16) return false;
+  // Going up when the destination lies below the source keeps every row
+  // that is still to be read intact.
+  const bool upward = SameSurface(dst, src) && area.top > sy;
+  const int first = upward ? h - 1 : 0;
+  const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src.stride : src.stride;
+  CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(src, sy + first) + sx, s_step, w, h);
+  return true;
 }
 
 // Copies at least this large (half of a large last-level cache) would only
@@ -86,7 +105,7 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
   bool overlap = same && !Intersect(Rect{sx, sy, sx + w, sy + h}, area).Empty();
   if (!overlap) return false;
   bool row_overlap = area.top == sy && sx < area.left + w && area.left < sx + w;
-  uint32_t* row_copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
+  uint32_t* row_copy = row_overlap ? Scratch(FastScratch::SourceRow, w) : nullptr;
   for (int i = 0; i < h; ++i) {
     int r = upward ? h - 1 - i : i;
     uint32_t* d = RowOf(dst, area.top + r) + area.left;

@@ -13,6 +13,9 @@
 
 namespace winapi::gdi {
 
+// The tuned paths' working buffers (scratch.h).
+enum class FastScratch { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource, Count };
+
 // Whether the tuned paths are taken at all: yes, unless QUIBEX_FAST_PATHS=off
 // is in the environment, which leaves every call to the reference path.
 extern bool g_fast_paths;
