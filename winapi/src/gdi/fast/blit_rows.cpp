@@ -65,18 +65,21 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
   if (copy && CopyNarrowRect(dst, area, *src, sx, sy)) return true;
   if (copy && !same && (size_t)w * h * 4 >= kStreamingBytes && CopyRectStreaming(dst, area, *src, sx, sy))
     return true;
-  // Whole rows of unpadded surfaces lie end to end: the area is one run of
-  // pixels, and so is its source. A copy of it is one memmove, which reads
-  // as if the whole source came first; other operations take it as one row
-  // when they do not read the destination's own pixels.
+  // Whole rows lie end to end, with the padding of a padded surface
+  // (SpreadStride) between them, which no caller sees: the area and the
+  // padding are one run of pixels, and so is its source when its rows lie
+  // the same. A copy of it is one memmove, which reads as if the whole
+  // source came first; other operations take it as one row when they do
+  // not read the destination's own pixels. One run keeps the library's
+  // whole-buffer paths (a fill of 33 MB stores around the caches).
   uint32_t value = 0;
   bool fill = !src && ConstantFill(rop, pattern, &value);
-  bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
-                    (!src || (sx == 0 && src->width == w && src->stride == w)) &&
-                    (long long)w * h <= INT32_MAX;
+  const long long run = (long long)(h - 1) * dst.stride + w;
+  bool whole_rows = area.left == 0 && w == dst.width && dst.stride >= w &&
+                    (!src || (sx == 0 && src->width == w && src->stride == dst.stride)) && run <= INT32_MAX;
   if (whole_rows && (copy || !same)) {
     uint32_t* d = RowOf(dst, area.top);
-    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
+    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, (int)run, pattern);
     return true;
   }
   if (fill && w <= 16) {
