@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The frame as a user pays for it: every effect of the saver at SPEED 7,
-# full screen on an Xvfb of 1920 x 1080 at depth 24, beside XScreenSaver's
+# full screen on an Xvfb of 1920 x 1080 (QUIBEX_E2E_SIZE) at depth 24, beside XScreenSaver's
 # desktop hacks at their defaults in the same run. For each case, the
 # processor time of the program and of the X server, per second and per
 # frame shown, and the frames the server actually showed per second (the
@@ -17,7 +17,8 @@
 # server on the one before. QUIBEX_E2E_SECONDS (default 5) is how long a
 # case is measured, after QUIBEX_E2E_WARMUP seconds (default 2);
 # QUIBEX_E2E_DYNAMIC (default 7) is the saver's DYNAMIC; QUIBEX_E2E_DEPTH
-# (default 24) the screen's depth; QUIBEX_E2E_CASES narrows the run to
+# (default 24) the screen's depth; QUIBEX_E2E_SIZE (default 1920x1080) its
+# size; QUIBEX_E2E_CASES narrows the run to
 # cases whose names match that extended pattern; QUIBEX_E2E_BASELINE names
 # another build of the program whose cases ("NAME (before)") take their
 # turns beside this one's, for a before and after from one run.
@@ -36,6 +37,8 @@ warmup=${QUIBEX_E2E_WARMUP:-2}
 dynamic=${QUIBEX_E2E_DYNAMIC:-7}
 only=${QUIBEX_E2E_CASES:-.}
 depth=${QUIBEX_E2E_DEPTH:-24}
+size=${QUIBEX_E2E_SIZE:-1920x1080}
+[[ $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "end_to_end.sh: QUIBEX_E2E_SIZE is WIDTHxHEIGHT, not $size" >&2; exit 1; }
 hacks=/usr/libexec/xscreensaver
 cpu=${QUIBEX_BENCH_CPU:-$(($(nproc) - 1))}
 xcpu=$((cpu > 0 ? cpu - 1 : 0))
@@ -72,14 +75,14 @@ cleanup() {
 trap cleanup EXIT
 
 exec 3>"$work/display"
-taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 "1920x1080x$depth" -nolisten tcp >/dev/null 2>&1 &
+taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "end_to_end.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")
 # A desktop with detail everywhere, the same in every run.
-convert -seed 1 -size 1920x1080 plasma:fractal "$work/desktop.png"
+convert -seed 1 -size "$size" plasma:fractal "$work/desktop.png"
 display -window root "$work/desktop.png" >/dev/null 2>&1 || true
 
 # The headless sway, pinned as the X server is, and the saver's copy that
@@ -162,7 +165,7 @@ for round in $(seq "$rounds"); do
   done
 done
 
-echo "SPEED 7, DYNAMIC $dynamic, 1920 x 1080 x $depth on Xvfb, MIT-SHM; $rounds rounds of $seconds s;" \
+echo "SPEED 7, DYNAMIC $dynamic, ${size/x/ x } x $depth on Xvfb, MIT-SHM; $rounds rounds of $seconds s;" \
   "processor time in % of one processor, and in ms per frame shown"
 echo
 echo "| case | saver % | X server (or compositor) % | saver + X % (range) | saver ms/frame | X ms/frame | frames shown/s |"

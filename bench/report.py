@@ -3,7 +3,8 @@
 and the results table of bench/results.md, rewritten between its markers.
 
     report.py WINE_TXT|none RESULTS_MD NATIVE_JSON...
-    report.py --end-to-end RESULTS_MD TABLE_MD   (bench/end_to_end.sh's table)
+    report.py --end-to-end RESULTS_MD TABLE_MD [SIZE]   (bench/end_to_end.sh's
+        table; SIZE, WIDTHxHEIGHT, names a table beside the 1920x1080 one)
 """
 import json
 import os
@@ -107,8 +108,12 @@ def write_section(results, begin, end, body):
 
 def main():
     if sys.argv[1] == "--end-to-end":
+        begin, end = E2E_BEGIN, E2E_END
+        if len(sys.argv) > 4 and sys.argv[4] != "1920x1080":
+            begin = begin.replace("end-to-end", "end-to-end at " + sys.argv[4])
+            end = end.replace("end-to-end", "end-to-end at " + sys.argv[4])
         with open(sys.argv[3]) as f:
-            write_section(sys.argv[2], E2E_BEGIN, E2E_END, f.read())
+            write_section(sys.argv[2], begin, end, f.read())
         return
     wine_txt, results, native_json = sys.argv[1], sys.argv[2], sys.argv[3:]
     context, found = rounds(native_json)

@@ -102,31 +102,34 @@ void StopRecording() { g_recording = Recording(); }
 void MakeReplaySurfaces(int width, int height, ReplaySurfaces* s) {
   s->width = width;
   s->height = height;
+  s->stride = winapi::SpreadStride(width);
   for (int i = 0; i < 3; ++i) {
-    s->storage[i] = winapi::gdi::AllocatePixels((size_t)width * height);
+    s->storage[i] = winapi::gdi::AllocatePixels((size_t)s->stride * height);
     s->surface[i] = s->storage[i].get();
-    std::fill_n(s->surface[i], (size_t)width * height, 0x00808080u);
+    std::fill_n(s->surface[i], (size_t)s->stride * height, 0x00808080u);
   }
   s->row.assign((size_t)width, 0);
 }
 
 void Replay(const FrameMoves& moves, ReplaySurfaces* s) {
-  const int W = s->width;
+  const int W = s->width, S = s->stride;
+  // Full rows lie end to end only in unpadded buffers.
+  const bool runs = S == W;
   uint32_t* row = s->row.data();
   for (const Move& m : moves) {
     uint32_t* dst = s->surface[m.dst];
     const uint32_t* src = s->surface[m.src];
-    auto drow = [&](int i) { return dst + (size_t)(m.y + i) * W + m.x; };
-    auto srow = [&](int r) { return src + (size_t)r * W + m.sx; };
+    auto drow = [&](int i) { return dst + (size_t)(m.y + i) * S + m.x; };
+    auto srow = [&](int r) { return src + (size_t)r * S + m.sx; };
     switch (m.kind) {
       case MoveKind::Fill:
-        if (m.w == W)
+        if (m.w == W && runs)
           std::memset(drow(0), 0, (size_t)m.w * m.h * 4);
         else
           for (int i = 0; i < m.h; ++i) std::memset(drow(i), 0, (size_t)m.w * 4);
         break;
       case MoveKind::Copy:
-        if (m.w == W)
+        if (m.w == W && runs)
           std::memmove(drow(0), srow(m.sy), (size_t)m.w * m.h * 4);
         else
           for (int i = 0; i < m.h; ++i) std::memmove(drow(i), srow(m.sy + i), (size_t)m.w * 4);

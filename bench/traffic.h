@@ -52,10 +52,11 @@ void StopRecording();
 
 // Three buffers standing for the surfaces, and a row buffer for reads. The
 // buffers are allocated as GDI allocates bitmaps (on a cache line, and a
-// full-screen one mapped in 2 MiB pages where the system grants them), so
-// that the limit moves the same bytes through the same kind of memory.
+// full-screen one mapped in 2 MiB pages where the system grants them, its
+// rows the bitmaps' stride apart), so that the limit moves the same bytes
+// through the same kind of memory.
 struct ReplaySurfaces {
-  int width = 0, height = 0;
+  int width = 0, height = 0, stride = 0;
   winapi::gdi::PixelMemory storage[3];
   uint32_t* surface[3] = {};
   std::vector<uint32_t> row;

@@ -10,7 +10,8 @@
 # run; QUIBEX_BENCH_ROUNDS (default 5) is how many times each case runs;
 # QUIBEX_BENCH_NO_WINE=1 leaves the Wine column out; QUIBEX_BENCH_CPU is the
 # processor every timed process runs on (default the last);
-# QUIBEX_E2E_ROUNDS (default 3) is the end-to-end table's rounds.
+# QUIBEX_E2E_ROUNDS (default 3) is the end-to-end tables' rounds, and
+# QUIBEX_E2E_SIZES (default "1920x1080 3840x2160") their screen sizes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -49,6 +50,8 @@ wine=$out/wine.txt
 python3 "$root/bench/report.py" "$wine" "$root/bench/results.md" "$out"/native-*.json
 echo "End to end: the saver and XScreenSaver's desktop hacks on Xvfb (bench/end_to_end.sh)"
 cmake --build "$build" --target quibex quibex_frame_counter -j"$jobs" >/dev/null
-"$root/bench/end_to_end.sh" "$build/quibex" "$build/bench/quibex_frame_counter" \
-  "${QUIBEX_E2E_ROUNDS:-3}" | tee "$out/end_to_end.md"
-python3 "$root/bench/report.py" --end-to-end "$root/bench/results.md" "$out/end_to_end.md"
+for size in ${QUIBEX_E2E_SIZES:-1920x1080 3840x2160}; do
+  QUIBEX_E2E_SIZE=$size "$root/bench/end_to_end.sh" "$build/quibex" "$build/bench/quibex_frame_counter" \
+    "${QUIBEX_E2E_ROUNDS:-3}" | tee "$out/end_to_end-$size.md"
+  python3 "$root/bench/report.py" --end-to-end "$root/bench/results.md" "$out/end_to_end-$size.md" "$size"
+done

@@ -99,10 +99,35 @@ Call MakeCall(Pick& pick) {
   return c;
 }
 
+// What the call's surfaces are: DIB sections, whose rows lie as their
+// callers address them, or compatible bitmaps, whose rows the library lays
+// out (wider ones a padded stride apart).
+enum class Layout { Dib, Compatible };
+
+// A compatible bitmap in a memory DC of its own, holding a copy of `from`
+// until Restore copies it back.
+struct CompatibleCopy {
+  Dib& from;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  explicit CompatibleCopy(Dib& dib)
+      : from(dib), bitmap(CreateCompatibleBitmap(dib.dc, dib.width, dib.height)), old(SelectObject(dc, bitmap)) {
+    BitBlt(dc, 0, 0, from.width, from.height, from.dc, 0, 0, SRCCOPY);
+  }
+  void Restore() { BitBlt(from.dc, 0, 0, from.width, from.height, dc, 0, 0, SRCCOPY); }
+  ~CompatibleCopy() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
 // The destination's pixels after `call`, drawn through the tuned paths or
 // the reference path; `source` gets the source's when it is a surface of
 // its own.
-inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t>* source = nullptr) {
+inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t>* source = nullptr,
+                                  Layout layout = Layout::Dib) {
   // Every pixel its own 32-bit value, the top byte included.
   Dib dst(c.dst_w, c.dst_h);
   dst.FillRandom(c.seed);
@@ -111,7 +136,13 @@ inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t
     src = std::make_unique<Dib>(c.src_w, c.src_h);
     src->FillRandom(c.seed ^ 0x9E3779B9u);
   }
-  HDC dst_dc = dst.dc, src_dc = src ? src->dc : dst.dc;
+  std::unique_ptr<CompatibleCopy> dst_copy, src_copy;
+  if (layout == Layout::Compatible) {
+    dst_copy = std::make_unique<CompatibleCopy>(dst);
+    if (src) src_copy = std::make_unique<CompatibleCopy>(*src);
+  }
+  HDC dst_dc = dst_copy ? dst_copy->dc : dst.dc;
+  HDC src_dc = src ? (src_copy ? src_copy->dc : src->dc) : dst_dc;
   HBRUSH brush = CreateSolidBrush(c.brush);
   HGDIOBJ old_brush = SelectObject(dst_dc, brush);
   SetStretchBltMode(dst_dc, c.mode);
@@ -124,9 +155,11 @@ inline std::vector<uint32_t> Draw(const Call& c, bool fast, std::vector<uint32_t
       break;
   }
   winapi::gdi::SetFastPaths(true);
-  if (source && src) *source = src->Pixels();
   SelectObject(dst_dc, old_brush);
   DeleteObject(brush);
+  if (dst_copy) dst_copy->Restore();
+  if (src_copy) src_copy->Restore();
+  if (source && src) *source = src->Pixels();
   return dst.Pixels();
 }
 

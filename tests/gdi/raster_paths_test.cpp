@@ -91,6 +91,30 @@ TEST_CASE("every row of the stretch table draws some of the random calls") {
   }
 }
 
+TEST_CASE("random calls on compatible bitmaps, rows padded when wide, give the pixels they give on DIBs") {
+  // The whole-row runs of unpadded surfaces are not taken on these, and a
+  // row that ran on into the padding or the next row would show here.
+  SeededPick pick{std::mt19937(kSeed + 1)};
+  int failures = 0, wide = 0;
+  for (int i = 0; i < kCalls / 3 && failures < 5; ++i) {
+    const raster_paths::Call c = raster_paths::MakeCall(pick);
+    wide += c.dst_w >= 256;
+    std::vector<uint32_t> src_dib, src_compatible[2];
+    const std::vector<uint32_t> want = raster_paths::Draw(c, false, &src_dib);
+    std::string where;
+    for (int fast = 0; fast < 2 && where.empty(); ++fast) {
+      const std::vector<uint32_t> got =
+          raster_paths::Draw(c, fast, &src_compatible[fast], raster_paths::Layout::Compatible);
+      where = raster_paths::FirstDifference(c, want, got);
+      if (where.empty() && src_compatible[fast] != src_dib) where = "the source surface changed";
+      if (!where.empty()) where = (fast ? "tuned: " : "reference: ") + where;
+    }
+    CHECK_MSG(where.empty(), "seed %u call %d: %s: %s", kSeed + 1, i, c.Describe().c_str(), where.c_str());
+    failures += !where.empty();
+  }
+  if (failures == 0) CHECK_MSG(wide > kCalls / 60, "only %d calls on surfaces wide enough to pad", wide);
+}
+
 TEST_CASE("a copy too large for the caches gives the same pixels through both paths") {
   // 16 MiB and more between two surfaces goes around the caches; the area
   // starts and ends off a 16-byte boundary.

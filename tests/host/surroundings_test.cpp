@@ -122,20 +122,25 @@ TEST_F(Surroundings, SignalsBlockedByTheParentStillReachTheSaver) {
 }
 
 // A screen whose surfaces the memory cannot hold ends the start with one
-// line saying so, and with 1 as when there is no display.
+// line saying so, and with 1 as when there is no display: whether the
+// surfaces themselves fail, or a reply of the screen's size that Xlib
+// cannot take.
 TEST(TooLittleMemory, AFourKScreenEndsTheStartWithOneLineAndStatusOne) {
   if (Sanitized()) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
   XServer big;
   ASSERT_TRUE(big.Start(3840, 2160, 24));
-  SaverProcess program;
-  ASSERT_TRUE(program.WriteSettings({}));
-  ASSERT_TRUE(program.Launch({"bash", "-c", "ulimit -v 100000 && exec \"$0\" /s",
-                              std::getenv("QUIBEX_PROGRAM")},
-                             {"QUIBEX_BACKEND=x11"}, true));
-  const int end = program.WaitForExit(10000);
+  for (const char* limit : {"55000", "75000"}) {
+    SCOPED_TRACE(std::string("ulimit -v ") + limit);
+    SaverProcess program;
+    ASSERT_TRUE(program.WriteSettings({}));
+    ASSERT_TRUE(program.Launch({"bash", "-c", std::string("ulimit -v ") + limit + " && exec \"$0\" /s",
+                                std::getenv("QUIBEX_PROGRAM")},
+                               {"QUIBEX_BACKEND=x11"}, true));
+    const int end = program.WaitForExit(10000);
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(program.Errors(), "quibex: not enough memory for a 3840x2160 screen\n");
+  }
   big.Stop();
-  EXPECT_EQ(end, 1);
-  EXPECT_EQ(program.Errors(), "quibex: not enough memory for a 3840x2160 screen\n");
 }
 
 }  // namespace

@@ -22,6 +22,22 @@ struct Surface {
   SurfaceChanges* changes = nullptr;
 };
 
+// The row stride for a surface of `width` pixels whose layout only this
+// library sees (a compatible bitmap, a window): rows an odd number of
+// 64-byte cache lines apart. Rows a power-of-two multiple of lines apart
+// (1920 and 3840 pixels are 120 and 240 lines) fall into a sixteenth of
+// the cache's sets or fewer, so a column walked down the screen (one- and
+// eight-pixel bands) keeps only a few hundred of its rows' lines and
+// fetches every line again for the next column; an odd count spreads the
+// rows over every set. Narrow surfaces, which the caches hold whole, keep
+// `width`.
+inline int SpreadStride(int width) {
+  constexpr int kLinePixels = 16;
+  if (width < 16 * kLinePixels) return width;
+  const int lines = (width + kLinePixels - 1) / kLinePixels;
+  return (lines | 1) * kLinePixels;
+}
+
 // Every drawing call tells the surface the rectangle it is about to write
 // (surface coordinates, already clipped to the surface), before it writes.
 void RecordChange(SurfaceChanges& changes, int left, int top, int right, int bottom);

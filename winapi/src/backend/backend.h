@@ -11,7 +11,9 @@
 #include <string>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "surface.h"
@@ -54,6 +56,22 @@ class Backend {
   virtual SIZE ScreenSize() = 0;
   virtual Surface* Screen() = 0;
 
+  // A new top-level window's first pixels: the screen's under it, its
+  // surface's top left at `at` on the screen, into `out` (pixels off the
+  // screen are left as they are). A copy from Screen() unless the backend
+  // reads the display straight into the surface, holding no picture.
+  virtual void ReadScreen(POINT at, Surface* out) { CopyUnder(*Screen(), at, out); }
+  // The pixels of `from` under `out` when its top left lies at `at` of it.
+  static void CopyUnder(const Surface& screen, POINT at, Surface* out) {
+    if (!screen.bits) return;
+    const int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
+    const int x1 = std::min<int>(out->width, screen.width - at.x), y1 = std::min<int>(out->height, screen.height - at.y);
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(out->bits + (size_t)y * out->stride + x0, screen.bits + (size_t)(y + at.y) * screen.stride + (x0 + at.x),
+                  (size_t)(x1 - x0) * 4);
+  }
+
   // The monitors in screen coordinates, the primary first: the screen
   // itself where the display tells of none.
   virtual std::vector<RECT> Monitors() {
@@ -72,9 +90,11 @@ class Backend {
   virtual void Present(NativeWindow* native, const Surface& surface, const RECT* rects,
                        int count) = 0;
 
-  // Zeroed pixels for the surface of a window of this size that the
-  // display reads in place, owned by the native window (they go with it);
-  // null where it has none to give, and the surface has its own.
+  // Zeroed pixels, `height` rows of `width`, for the surface of a window
+  // that the display reads in place, owned by the native window (they go
+  // with it); null where it has none to give, and the surface has its own.
+  // `width` is the surface's row stride, which may be wider than the
+  // window: the window shows the first columns of each row.
   virtual uint32_t* WindowPixels(NativeWindow*, int /*width*/, int /*height*/) { return nullptr; }
 
   // A window of another program named by a number (the preview's /p

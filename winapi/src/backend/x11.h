@@ -22,7 +22,9 @@
 //   (an error, or all black: a compositor or a rootless server hiding its
 //   windows) gives the sample desktop. WinapiSetDesktopSource can
 //   forbid reading either: the picture is then an image file's or the
-//   sample desktop.
+//   sample desktop. A new top-level window reads the root straight into its
+//   surface, so that a process that never asks for GetDC(NULL) holds no
+//   picture of the screen.
 // - The monitors are RandR's, else Xinerama's, else the screen
 //   (x11_monitors.cpp). The virtual screen is the X screen.
 // - Our windows carry their text, the class "quibex" and the process id

@@ -33,7 +33,6 @@ X11Backend::X11Backend(const Connection& c) : c_(c) {
   wm_protocols_ = XInternAtom(c_.display, "WM_PROTOCOLS", False);
   wm_delete_ = XInternAtom(c_.display, "WM_DELETE_WINDOW", False);
   xwayland_ = IsXWayland(c_);
-  DrawOwnDesktop();
   Window root, child;
   int root_x = 0, root_y = 0, x, y;
   unsigned int state;
@@ -73,14 +72,16 @@ void X11Backend::DrawOwnDesktop() {
   DrawSampleDesktop(&desktop_.surface);
 }
 
+// Read over the picture the backend holds, so that the screen is never
+// held twice.
 void X11Backend::GrabDesktop() {
-  if (!ChosenDesktopSource().read_screen) return;
-  Picture grabbed;
-  if (GrabDrawable(c_, c_.root, &grabbed) && !AllBlack(grabbed.surface) &&
-      grabbed.surface.width == c_.width && grabbed.surface.height == c_.height) {
-    desktop_ = std::move(grabbed);
+  if (!ChosenDesktopSource().read_screen) {
+    if (!desktop_.pixels) DrawOwnDesktop();
     return;
   }
+  if (GrabDrawable(c_, c_.root, &desktop_) && !AllBlack(desktop_.surface) &&
+      desktop_.surface.width == c_.width && desktop_.surface.height == c_.height)
+    return;
   // Without the memory for a picture the screen is empty, and windows
   // start black.
   if (desktop_.Resize(c_.width, c_.height)) DrawSampleDesktop(&desktop_.surface);
@@ -112,12 +113,36 @@ void X11Backend::TakeScreenshot(Window foreign, const RECT& window) {
 }
 
 // Read afresh while nothing of ours shows, so that it is the desktop as it
-// is when a window is made; once ours are up, the last reading stays.
+// is when a window is made; once ours are up, the last reading stays (the
+// screen's picture is made at the first reading, so a process that never
+// asks holds none).
 Surface* X11Backend::Screen() {
   bool ours_shown =
       std::any_of(natives_.begin(), natives_.end(), [](const auto& n) { return n->visible; });
-  if (!desktop_from_screenshot_ && !ours_shown) GrabDesktop();
+  if ((!desktop_from_screenshot_ && !ours_shown) || !desktop_.pixels) GrabDesktop();
   return &desktop_.surface;
+}
+
+// Straight from the root while nothing of ours shows: the window's surface
+// is then the only copy of the desktop that the process holds (a saver
+// makes its own from it). A reading refused or all black goes the way of
+// Screen(), which puts the sample desktop in its place.
+void X11Backend::ReadScreen(POINT at, Surface* out) {
+  bool ours_shown =
+      std::any_of(natives_.begin(), natives_.end(), [](const auto& n) { return n->visible; });
+  if (!ours_shown && !desktop_from_screenshot_ && out->bits && ChosenDesktopSource().read_screen) {
+    const RECT area{std::max<LONG>(0, at.x), std::max<LONG>(0, at.y),
+                    std::min<LONG>(c_.width, (LONG)at.x + out->width), std::min<LONG>(c_.height, (LONG)at.y + out->height)};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const POINT out_at{area.left - at.x, area.top - at.y};
+    if (ReadDrawableRows(c_, c_.root, area, out, out_at)) {
+      Surface read = *out;
+      read.bits += (size_t)out_at.y * out->stride + out_at.x;
+      read.width = (int)(area.right - area.left), read.height = (int)(area.bottom - area.top);
+      if (!AllBlack(read)) return;
+    }
+  }
+  Backend::ReadScreen(at, out);
 }
 
 // ---- foreign windows

@@ -51,6 +51,7 @@ class X11Backend final : public Backend {
   const char* Name() const override { return "x11"; }
   SIZE ScreenSize() override { return SIZE{c_.width, c_.height}; }
   Surface* Screen() override;
+  void ReadScreen(POINT at, Surface* out) override;
   std::vector<RECT> Monitors() override;  // x11_monitors.cpp
 
   NativeWindow* CreateNativeWindow(const NativeWindowParams& params) override;

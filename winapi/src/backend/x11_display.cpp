@@ -3,6 +3,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,20 @@ int RecordError(Display*, XErrorEvent* error) {
   g_last_error_serial = error->serial;
   g_any_error = true;
   return 0;
+}
+
+// Xlib ends the process when its connection fails. A reply it had no
+// memory for is the screen's size outgrowing the memory, said in the
+// program's own words; any other failure keeps Xlib's report.
+XIOErrorHandler g_xlib_io_error = nullptr;
+int OnConnectionLost(Display* display) {
+  if (errno == ENOMEM) {
+    std::fprintf(stderr, "%s: not enough memory for a %dx%d screen\n", program_invocation_short_name,
+                 DisplayWidth(display, DefaultScreen(display)),
+                 DisplayHeight(display, DefaultScreen(display)));
+    std::exit(1);
+  }
+  return g_xlib_io_error ? g_xlib_io_error(display) : 0;
 }
 
 bool HostIsLittleEndian() {
@@ -46,6 +62,8 @@ bool OpenConnection(Connection* c, std::string* why) {
     return false;
   }
   XSetErrorHandler(RecordError);
+  XIOErrorHandler xlib = XSetIOErrorHandler(OnConnectionLost);
+  if (xlib != OnConnectionLost) g_xlib_io_error = xlib;
   c->display = display;
   c->screen = DefaultScreen(display);
   c->root = RootWindow(display, c->screen);

@@ -9,6 +9,9 @@
 
 namespace winapi::x11 {
 
+// How much of a drawable one request reads.
+constexpr size_t kGrabBandBytes = (size_t)1 << 20;
+
 bool Picture::Resize(int width, int height) {
   size_t count = (size_t)std::max(width, 0) * std::max(height, 0);
   pixels.reset(count ? new (std::nothrow) uint32_t[count]() : nullptr);
@@ -144,6 +147,29 @@ void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XIm
   }
 }
 
+bool ReadDrawableRows(Connection& c, Drawable drawable, const RECT& area, Surface* out, POINT out_at) {
+  const int width = (int)(area.right - area.left);
+  if (width <= 0 || area.bottom <= area.top) return true;
+  ErrorTrap trap(c.display);
+  const int band = (int)std::clamp<size_t>(kGrabBandBytes / ((size_t)width * 4), 1, area.bottom - area.top);
+  for (int top = area.top; top < area.bottom; top += band) {
+    const int rows = std::min(band, (int)area.bottom - top);
+    XImage* image = XGetImage(c.display, drawable, area.left, top, (unsigned)width, (unsigned)rows, AllPlanes,
+                              ZPixmap);
+    if (trap.Failed() || !image) {
+      if (image) XDestroyImage(image);
+      return false;
+    }
+    Surface rows_out = *out;
+    rows_out.bits += (size_t)(out_at.y + top - area.top) * rows_out.stride + out_at.x;
+    rows_out.width = width;
+    rows_out.height = rows;
+    ReadImage(image, c.visual, &rows_out);
+    XDestroyImage(image);
+  }
+  return true;
+}
+
 bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
   Window root;
   int x, y;
@@ -152,18 +178,12 @@ bool GrabDrawable(Connection& c, Drawable drawable, Picture* out) {
   if (!XGetGeometry(c.display, drawable, &root, &x, &y, &width, &height, &border, &depth) ||
       trap.Failed() || width == 0 || height == 0 || width > 16384 || height > 16384)
     return false;
-  XImage* image = XGetImage(c.display, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (trap.Failed() || !image) {
-    if (image) XDestroyImage(image);
+  // The pixels a picture of this size already has are read over; a screen
+  // read whole would hold a second copy of it in the image at once.
+  if ((out->surface.width != (int)width || out->surface.height != (int)height || !out->pixels) &&
+      !out->Resize((int)width, (int)height))
     return false;
-  }
-  if (!out->Resize((int)width, (int)height)) {
-    XDestroyImage(image);
-    return false;
-  }
-  ReadImage(image, c.visual, &out->surface);
-  XDestroyImage(image);
-  return true;
+  return ReadDrawableRows(c, drawable, RECT{0, 0, (LONG)width, (LONG)height}, &out->surface, POINT{0, 0});
 }
 
 Pixmap ScreenshotOf(Connection& c, Window window) {

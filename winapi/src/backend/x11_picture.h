@@ -38,8 +38,14 @@ void ReadImage(XImage* image, const Visual* visual, Surface* out);
 void WriteImage(const Surface& from, const RECT& rect, const Visual* visual, XImage* image,
                 int image_top = 0);
 
+// The rectangle `area` of the drawable into `out` from its pixel `out_at`
+// on (both inside), a band of rows a request; false when the server
+// refuses, with `out` holding part of it.
+bool ReadDrawableRows(Connection& c, Drawable drawable, const RECT& area, Surface* out, POINT out_at);
+
 // The drawable's picture (all of it, or of a window what shows of it and
-// its children) into `out`, resized to it; false when the server refuses.
+// its children) into `out`, resized to it, a band of rows a request; false
+// when the server refuses, with `out` holding part of it.
 bool GrabDrawable(Connection& c, Drawable drawable, Picture* out);
 
 // The screenshot pixmap a screen-saver daemon stored on `window` as the

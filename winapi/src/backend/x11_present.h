@@ -36,7 +36,7 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Zeroed pixels for a window surface of this size (stride `width`) that
+  // Zeroed pixels, rows of `width`, for a window surface of that stride that
   // the server reads in place, owned by the presenter; null when the
   // display cannot (no MIT-SHM, another layout, no memory).
   uint32_t* SharedPixels(int width, int height);

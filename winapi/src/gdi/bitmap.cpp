@@ -20,14 +20,15 @@ constexpr long long kMaxPixels = 1LL << 28;
 HBITMAP NewBitmap(int width, int height, bool dib, bool bottom_up) {
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return nullptr;
   auto b = std::make_unique<BitmapObject>();
-  size_t n = (size_t)width * height;
-  b->pixels = AllocatePixels(n);
+  // DIB sections keep the layout their callers address.
+  const int stride = dib ? width : SpreadStride(width);
+  b->pixels = AllocatePixels((size_t)stride * height);
   if (!b->pixels) return nullptr;
   b->dib = dib;
   // A bottom-up DIB keeps its bottom row first; the surface still counts
   // rows from the top.
-  uint32_t* top = bottom_up ? b->pixels.get() + (size_t)(height - 1) * width : b->pixels.get();
-  b->surface = Surface{top, width, height, bottom_up ? -width : width};
+  uint32_t* top = bottom_up ? b->pixels.get() + (size_t)(height - 1) * stride : b->pixels.get();
+  b->surface = Surface{top, width, height, bottom_up ? -stride : stride};
   return AddObject(std::move(b));
 }
 

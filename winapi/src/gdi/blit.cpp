@@ -10,11 +10,6 @@
 
 namespace winapi::gdi {
 
-uint32_t* Scratch(ScratchUse use, size_t pixels) {
-  static GrowBuffer<uint32_t> buffers[(int)ScratchUse::Count];
-  return GrowTo(buffers[(int)use], pixels);
-}
-
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern) {
   if (FastPathsOn() && FastCombineRect(dst, area, src, sx, sy, rop, pattern)) return;
@@ -80,7 +75,6 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
   if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
   NoteDrawn(*d.surface, area);
-  if (r.code == 0xCC && FastPathsOn() && CopyNarrowRect(*d.surface, area, *s.surface, sx, sy)) return TRUE;
   CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
   return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "gdi/blit.h"
 #include "gdi/grow_buffer.h"
+#include "gdi/scratch.h"
 
 namespace winapi::gdi {
 
@@ -16,7 +17,7 @@ void ReferenceCombineRect(const Surface& dst, const Rect& area, const Surface* s
   // Read the whole source first when writing the area could change it.
   Surface copy{};
   if (src && SameSurface(dst, *src) && !Intersect(Rect{sx, sy, sx + w, sy + h}, area).Empty()) {
-    copy = Surface{Scratch(ScratchUse::ReferenceSource, (size_t)w * h), w, h, w};
+    copy = Surface{Scratch(ReferenceScratch::Source, (size_t)w * h), w, h, w};
     for (int i = 0; i < h; ++i) std::memcpy(RowOf(copy, i), RowOf(*src, sy + i) + sx, (size_t)w * 4);
     src = &copy, sx = 0, sy = 0;
   }
@@ -57,7 +58,7 @@ void ReferenceStretch(const StretchCall& c) {
   const Rect area{xm.begin, ym.begin, xm.end, ym.end};
   const int width = area.Width(), height = area.Height();
   const Merge merge = MergeOf(c.mode);
-  Surface picture{Scratch(ScratchUse::ReferencePicture, (size_t)width * height), width, height, width};
+  Surface picture{Scratch(ReferenceScratch::Picture, (size_t)width * height), width, height, width};
   for (int r = 0; r < height; ++r)
     for (int k = 0; k < width; ++k)
       RowOf(picture, r)[k] = MergeBlock(*c.src, xm.spans[k], ym.spans[r], merge, c.x.src_extent < 0,

@@ -11,6 +11,9 @@
 
 namespace winapi::gdi {
 
+// The reference path's working buffers (scratch.h).
+enum class ReferenceScratch { Source, Picture, Count };
+
 // CombineRect (blit.h) as the platform states it: a source that overlaps
 // the area on the same surface is read whole before anything is written,
 // then each row meets its source row and the pattern by the raster

@@ -61,34 +61,26 @@ bool InitSurface(Window* w) {
   long long pixels = (long long)std::max(1, width) * std::max(1, height);
   if (pixels > kMaxWindowPixels) return false;
   if (!InitChanges(&w->changes, width, height)) return false;
-  uint32_t* bits = w->native ? ActiveBackend().WindowPixels(w->native, width, height) : nullptr;
+  // Rows `stride` pixels apart (SpreadStride), the backend's pixels too:
+  // they are asked for as rows that wide, of which the window shows its
+  // width.
+  const int stride = SpreadStride(std::max(1, width));
+  uint32_t* bits = w->native ? ActiveBackend().WindowPixels(w->native, stride, height) : nullptr;
   if (!bits) {
     // The surface starts on a cache line, as bitmaps' pixels do, so that
     // copies between the window and a bitmap meet the same alignment on
     // both sides: the block has room to move the start up to 15 pixels on.
-    w->pixels.reset(new (std::nothrow) uint32_t[(size_t)pixels + 15]());
+    w->pixels.reset(new (std::nothrow) uint32_t[(size_t)stride * std::max(1, height) + 15]());
     if (!w->pixels) return false;
     bits = reinterpret_cast<uint32_t*>(((uintptr_t)w->pixels.get() + 63) & ~(uintptr_t)63);
   }
-  w->surface = Surface{bits, width, height, width, &w->changes};
+  w->surface = Surface{bits, width, height, stride, &w->changes};
   MarkAllChanged(w->changes);
-  const Surface* from;
-  POINT at;
   Window* parent = w->parent ? FindWin(w->parent) : nullptr;
-  if (parent && !parent->foreign) {
-    from = &parent->surface;
-    at = POINT{w->rect.left, w->rect.top};
-  } else {
-    from = ActiveBackend().Screen();
-    at = ClientOriginOnScreen(w);
-  }
-  if (!from || !from->bits) return true;
-  int x0 = std::max<int>(0, -at.x), y0 = std::max<int>(0, -at.y);
-  int x1 = std::min<int>(width, from->width - at.x), y1 = std::min<int>(height, from->height - at.y);
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(w->surface.bits + (size_t)y * width + x0,
-                from->bits + (size_t)(y + at.y) * from->stride + (x0 + at.x),
-                (size_t)(x1 - x0) * 4);
+  if (parent && !parent->foreign)
+    Backend::CopyUnder(parent->surface, POINT{w->rect.left, w->rect.top}, &w->surface);
+  else
+    ActiveBackend().ReadScreen(ClientOriginOnScreen(w), &w->surface);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gdi/blit.h"
+#include "gdi/scratch.h"
+#include "gdi/vector.h"
 #include "gdi/fast/fast.h"
 #include "gdi/fast/kernels.h"
 
@@ -21,6 +23,23 @@ bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
     case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
     default: return false;
   }
+}
+
+// A copy of at most 16 pixels a row into the non-empty `area`; false,
+// with nothing done, for a wider one. Its width is looked at once, not
+// once a row: small squares come in random widths, and a branch per row
+// that goes another way every call cost more than the row.
+__attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, const Rect& area, const Surface& src,
+                                                          int sx, int sy) {
+  const int w = area.Width(), h = area.Height();
+  if (w > 16) return false;
+  // Going up when the destination lies below the source keeps every row
+  // that is still to be read intact.
+  const bool upward = SameSurface(dst, src) && area.top > sy;
+  const int first = upward ? h - 1 : 0;
+  const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src.stride : src.stride;
+  CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(src, sy + first) + sx, s_step, w, h);
+  return true;
 }
 
 // Copies at least this large (half of a large last-level cache) would only
@@ -39,18 +58,21 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
   if (copy && CopyNarrowRect(dst, area, *src, sx, sy)) return true;
   if (copy && !same && (size_t)w * h * 4 >= kStreamingBytes && CopyRectStreaming(dst, area, *src, sx, sy))
     return true;
-  // Whole rows of unpadded surfaces lie end to end: the area is one run of
-  // pixels, and so is its source. A copy of it is one memmove, which reads
-  // as if the whole source came first; other operations take it as one row
-  // when they do not read the destination's own pixels.
+  // Whole rows lie end to end, with the padding of a padded surface
+  // (SpreadStride) between them, which no caller sees: the area and the
+  // padding are one run of pixels, and so is its source when its rows lie
+  // the same. A copy of it is one memmove, which reads as if the whole
+  // source came first; other operations take it as one row when they do
+  // not read the destination's own pixels. One run keeps the library's
+  // whole-buffer paths (a fill of 33 MB stores around the caches).
   uint32_t value = 0;
   bool fill = !src && ConstantFill(rop, pattern, &value);
-  bool whole_rows = area.left == 0 && w == dst.width && dst.stride == w &&
-                    (!src || (sx == 0 && src->width == w && src->stride == w)) &&
-                    (long long)w * h <= INT32_MAX;
+  const long long run = (long long)(h - 1) * dst.stride + w;
+  bool whole_rows = area.left == 0 && w == dst.width && dst.stride >= w &&
+                    (!src || (sx == 0 && src->width == w && src->stride == dst.stride)) && run <= INT32_MAX;
   if (whole_rows && (copy || !same)) {
     uint32_t* d = RowOf(dst, area.top);
-    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, w * h, pattern);
+    ApplyRop(rop, d, src ? RowOf(*src, sy) : nullptr, (int)run, pattern);
     return true;
   }
   if (fill && w <= 16) {
@@ -79,7 +101,7 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
   bool overlap = same && !Intersect(Rect{sx, sy, sx + w, sy + h}, area).Empty();
   if (!overlap) return false;
   bool row_overlap = area.top == sy && sx < area.left + w && area.left < sx + w;
-  uint32_t* row_copy = row_overlap ? Scratch(ScratchUse::SourceRow, w) : nullptr;
+  uint32_t* row_copy = row_overlap ? Scratch(FastScratch::SourceRow, w) : nullptr;
   for (int i = 0; i < h; ++i) {
     int r = upward ? h - 1 - i : i;
     uint32_t* d = RowOf(dst, area.top + r) + area.left;

@@ -13,6 +13,9 @@
 
 namespace winapi::gdi {
 
+// The tuned paths' working buffers (scratch.h).
+enum class FastScratch { SourceRow, StretchOut, StretchRows, StretchBlocks, StretchSource, Count };
+
 // How far the tuned paths go, set once from QUIBEX_FAST_PATHS: "off" leaves
 // every call to the reference path; "portable" takes the tuned paths with
 // no processor kernel; "avx2" adds the kernels of up to AVX2 (and the

@@ -20,6 +20,7 @@
 
 #include "gdi/blit.h"
 #include "gdi/fast/axis_line.h"
+#include "gdi/scratch.h"
 #include "gdi/fast/fast.h"
 #include "gdi/fast/kernels.h"
 #include "gdi/fast/line_rows.h"
@@ -70,7 +71,7 @@ const uint32_t* MergeRows(const Plan& p, const SourceSpan& span) {
     int row = span.first + (p.merge == Merge::Pick && p.pick_last_row ? span.count - 1 : 0);
     return RowOf(*p.src, row) + p.col0;
   }
-  uint32_t* acc = Scratch(ScratchUse::StretchRows, n);
+  uint32_t* acc = Scratch(FastScratch::StretchRows, n);
   const uint32_t* r0 = RowOf(*p.src, span.first) + p.col0;
   const uint32_t* r1 = RowOf(*p.src, span.first + 1) + p.col0;
   if (p.merge == Merge::And)
@@ -103,7 +104,7 @@ uint32_t MergeRun(const Plan& p, const uint32_t* s, int count) {
 // built by doubling, which leaves each pixel two loads instead of a loop.
 const uint32_t* BlockTable(const Plan& p, const uint32_t* row, int fewest, int* size) {
   int n = p.col1 - p.col0;
-  uint32_t* blocks = Scratch(ScratchUse::StretchBlocks, n);
+  uint32_t* blocks = Scratch(FastScratch::StretchBlocks, n);
   auto merge = [&](uint32_t* out, const uint32_t* a, const uint32_t* b, int count) {
     if (p.merge == Merge::And)
       MapRows(out, a, b, count, [](auto x, auto y) { return x & y; });
@@ -381,7 +382,7 @@ void StretchLineRows(const Plan& p, const StretchFacts& f, RowOp op) {
   ptrdiff_t stride = p.src->stride;
   int first_row = 0;
   if (f.overlap) {
-    uint32_t* copy = Scratch(ScratchUse::StretchSource, (size_t)read_width * read.Height());
+    uint32_t* copy = Scratch(FastScratch::StretchSource, (size_t)read_width * read.Height());
     // Each row's lines are asked for four rows ahead: rows a screen's
     // width apart are each a page of their own to the processor's own
     // prefetching, which a row of a few lines does not wake.
@@ -431,8 +432,8 @@ void DrawRows(const Plan& p, const StretchFacts& f) {
   const bool copy = c.rop->code == 0xCC, overlap = f.overlap;
   int split = height;
   bool whole = overlap && !InPlaceOrder(ym, area.top, height, &split);
-  uint32_t* buffer = whole ? Scratch(ScratchUse::StretchOut, (size_t)width * height)
-                           : copy && !overlap ? nullptr : Scratch(ScratchUse::StretchOut, width);
+  uint32_t* buffer = whole ? Scratch(FastScratch::StretchOut, (size_t)width * height)
+                           : copy && !overlap ? nullptr : Scratch(FastScratch::StretchOut, width);
   const SourceSpan* previous_span = nullptr;
   const uint32_t* previous = nullptr;
   for (int step = 0; step < height; ++step) {
