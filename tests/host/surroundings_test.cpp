@@ -123,19 +123,29 @@ TEST_F(Surroundings, SignalsBlockedByTheParentStillReachTheSaver) {
 
 // A screen whose surfaces the memory cannot hold ends the start with one
 // line saying so, and with 1 as when there is no display.
+// The full-screen saver and XScreenSaver's -root, whose window is a child
+// of the root window as large as the screen.
 TEST(TooLittleMemory, AFourKScreenEndsTheStartWithOneLineAndStatusOne) {
   if (Sanitized()) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+  struct Row {
+    const char* mode;
+    const char* line;
+  };
+  const Row rows[] = {{"/s", "quibex: not enough memory for a 3840x2160 screen\n"},
+                      {"-root", "quibex: not enough memory for a 3840x2160 window\n"}};
   XServer big;
   ASSERT_TRUE(big.Start(3840, 2160, 24));
-  SaverProcess program;
-  ASSERT_TRUE(program.WriteSettings({}));
-  ASSERT_TRUE(program.Launch({"bash", "-c", "ulimit -v 100000 && exec \"$0\" /s",
-                              std::getenv("QUIBEX_PROGRAM")},
-                             {"QUIBEX_BACKEND=x11"}, true));
-  const int end = program.WaitForExit(10000);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    SaverProcess program;
+    ASSERT_TRUE(program.WriteSettings({}));
+    ASSERT_TRUE(program.Launch({"bash", "-c", "ulimit -v 100000 && exec \"$0\" \"$1\"",
+                                std::getenv("QUIBEX_PROGRAM"), row.mode},
+                               {"QUIBEX_BACKEND=x11"}, true));
+    EXPECT_EQ(program.WaitForExit(10000), 1);
+    EXPECT_EQ(program.Errors(), row.line);
+  }
   big.Stop();
-  EXPECT_EQ(end, 1);
-  EXPECT_EQ(program.Errors(), "quibex: not enough memory for a 3840x2160 screen\n");
 }
 
 }  // namespace
