@@ -17,7 +17,8 @@
 #
 # quibex_wine_saver_test(NAME SCRIPT [TIMEOUT s] [WRAPPER ...] [ARGS ...]):
 # Windows tree only: SCRIPT TOOLS_DIR quibex.scr ARGS, which shows the
-# saver's window under Wine, so one such test at a time (600 s unless told).
+# saver's window under Wine and reads the prefix's settings file, so one
+# such test at a time, and none beside a dialog test (600 s unless told).
 function(quibex_portable_test name)
   cmake_parse_arguments(T "CORE" "" "SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -87,5 +88,6 @@ function(quibex_wine_saver_test name script)
   endif()
   add_test(NAME ${name}
            COMMAND ${T_WRAPPER} ${script} ${CMAKE_SOURCE_DIR}/tools $<TARGET_FILE:quibex> ${T_ARGS})
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK saver_window TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "saver_window;quibex_ini"
+                       TIMEOUT ${T_TIMEOUT})
 endfunction()
