@@ -17,10 +17,14 @@
 #
 # quibex_wine_saver_test(NAME SCRIPT [TIMEOUT s] [WRAPPER ...] [ARGS ...]):
 # Windows tree only: SCRIPT TOOLS_DIR quibex.scr ARGS, which shows the
-# saver's window under Wine, so one such test at a time (600 s unless told).
+# saver's window under Wine and reads the prefix's settings file, so one
+# such test at a time, and none beside a dialog test (600 s unless told).
 function(quibex_portable_test name)
   cmake_parse_arguments(T "CORE" "" "SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(NOT WIN32)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/own_config_folder.cpp)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   if(T_CORE)
     target_link_libraries(${name} PRIVATE quibex_core)
@@ -35,7 +39,7 @@ function(quibex_native_test name)
     return()
   endif()
   find_package(GTest REQUIRED)
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/own_config_folder.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE quibex_core winapi GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
@@ -50,7 +54,8 @@ function(quibex_x11_test name)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(X11_TEST REQUIRED IMPORTED_TARGET x11 xfixes)
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/x11/x_server.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/common/saver_process.cpp)
+                 ${CMAKE_SOURCE_DIR}/tests/common/saver_process.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/own_config_folder.cpp)
   set(includes ${CMAKE_SOURCE_DIR}/tests)
   set(program_code winapi)
   if(T_HOST)
@@ -87,5 +92,6 @@ function(quibex_wine_saver_test name script)
   endif()
   add_test(NAME ${name}
            COMMAND ${T_WRAPPER} ${script} ${CMAKE_SOURCE_DIR}/tools $<TARGET_FILE:quibex> ${T_ARGS})
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK saver_window TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "saver_window;quibex_ini"
+                       TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -121,11 +121,15 @@ int RunSaver(HWND parent) {
     result = (int)message.wParam;
   }
 #ifndef _WIN32
-  // On Linux a full-screen start that fails says why: the window's surface
-  // is the screen's size, and the memory for it is what can run short.
-  else if (!parent && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
-    std::fprintf(stderr, "%s: not enough memory for a %dx%d screen\n",
-                 program_invocation_short_name, width, height);
+  // On Linux a start that fails for memory says why: the window's surface
+  // is the window's size, the whole screen for /s and for -root (a child
+  // of the root window, as XScreenSaver runs it), and that is what runs
+  // short.
+  else if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+    const bool whole_screen = !parent || (width == GetSystemMetrics(SM_CXSCREEN) &&
+                                          height == GetSystemMetrics(SM_CYSCREEN));
+    std::fprintf(stderr, "%s: not enough memory for a %dx%d %s\n", program_invocation_short_name,
+                 width, height, whole_screen ? "screen" : "window");
     result = 1;
   }
 #endif

@@ -3,6 +3,7 @@
 #
 #   . "$(dirname "$0")/../common/wine_saver.sh"
 #   start_wine_saver TOOLS_DIR PATH/quibex.scr    # then $saver, $window
+#   wine_settings_file PATH/quibex.scr            # C:\Windows\quibex.ini
 
 # Starts PROGRAM /s under Wine in the background, its process in `saver`,
 # and waits at most 30 s for its full-screen window, whose id is then in
@@ -18,4 +19,13 @@ start_wine_saver() {  # TOOLS_DIR PROGRAM
     sleep 0.1
   done
   return 1
+}
+
+# The settings file the program reads in its build's Wine prefix (the one
+# tools/wine-exec.sh makes beside the build). The prefix is shared by the
+# build's Wine tests, so a test that needs the defaults removes the file
+# another one may have left.
+wine_settings_file() {  # PROGRAM
+  local prefix=${QUIBEX_WINEPREFIX:-$(cd "$(dirname "$1")" && pwd)/wineprefix}
+  echo "$prefix/drive_c/windows/quibex.ini"
 }

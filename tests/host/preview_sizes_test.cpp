@@ -1,7 +1,8 @@
 // The Display control panel's preview window can be any size: from none at
 // all, where the drawing area is empty, to larger than the screen, to
 // larger than any window can be made. Every effect runs in each, or the
-// preview fails to start with -1; nothing ends the program.
+// preview fails to start with 1, saying it had not the memory; nothing
+// ends the program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +12,10 @@
 TEST(PreviewSizes, EveryEffectRunsInAHostWindowOfAnySize) {
   struct Row {
     int width, height;
-    int value;  // 0: ran and closed; -1: no window could be made
+    int value;  // 0: ran and closed; 1: no window could be made
   };
   const Row rows[] = {{0, 0, 0},    {1, 1, 0},       {2, 2, 0},          {0, 30, 0},
-                      {97, 61, 0},  {300, 200, 0},   {100000, 100000, -1}};
+                      {97, 61, 0},  {300, 200, 0},   {100000, 100000, 1}};
   for (const Row& row : rows) {
     for (int effect = 0; effect < kEffectCount; ++effect) {
       SCOPED_TRACE(std::string(EffectNames[effect]) + " in " + std::to_string(row.width) + " x " +

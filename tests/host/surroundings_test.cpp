@@ -16,6 +16,7 @@
 
 #include "common/saver_process.h"
 #include "common/wave_file.h"
+#include "host/full_screen_display.h"
 #include "x11/x_server.h"
 
 namespace {
@@ -31,27 +32,7 @@ bool Sanitized() {
 #endif
 }
 
-class Surroundings : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(320, 240, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
-  static bool WaitForWindow(SaverProcess* program) {
-    for (int waited = 0; waited < 10000 && program->Running(); waited += 10) {
-      if (!server().OverrideRedirectWindows().empty()) return true;
-      SleepMs(10);
-    }
-    return false;
-  }
-  void SetUp() override {
-    for (int waited = 0; waited < 5000 && !server().OverrideRedirectWindows().empty(); waited += 10)
-      SleepMs(10);
-    server().Xdotool({"mousemove", "100", "100"});
-  }
-};
+using Surroundings = FullScreenDisplay;
 
 // Each run plays its start sound, whose library writes its complaints to
 // standard error, and goes on: it stays idle (Black, a frame every
@@ -124,21 +105,23 @@ TEST_F(Surroundings, SignalsBlockedByTheParentStillReachTheSaver) {
 // A screen whose surfaces the memory cannot hold ends the start with one
 // line saying so, and with 1 as when there is no display: whether the
 // surfaces themselves fail, or a reply of the screen's size that Xlib
-// cannot take.
+// cannot take. The full-screen saver and XScreenSaver's -root, whose
+// window is a child of the root window as large as the screen.
 TEST(TooLittleMemory, AFourKScreenEndsTheStartWithOneLineAndStatusOne) {
   if (Sanitized()) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
   XServer big;
   ASSERT_TRUE(big.Start(3840, 2160, 24));
-  for (const char* limit : {"55000", "75000"}) {
-    SCOPED_TRACE(std::string("ulimit -v ") + limit);
-    SaverProcess program;
-    ASSERT_TRUE(program.WriteSettings({}));
-    ASSERT_TRUE(program.Launch({"bash", "-c", std::string("ulimit -v ") + limit + " && exec \"$0\" /s",
-                                std::getenv("QUIBEX_PROGRAM")},
-                               {"QUIBEX_BACKEND=x11"}, true));
-    const int end = program.WaitForExit(10000);
-    EXPECT_EQ(end, 1);
-    EXPECT_EQ(program.Errors(), "quibex: not enough memory for a 3840x2160 screen\n");
+  for (const char* mode : {"/s", "-root"}) {
+    for (const char* limit : {"55000", "75000"}) {
+      SCOPED_TRACE(std::string(mode) + " under ulimit -v " + limit);
+      SaverProcess program;
+      ASSERT_TRUE(program.WriteSettings({}));
+      ASSERT_TRUE(program.Launch({"bash", "-c", std::string("ulimit -v ") + limit + " && exec \"$0\" \"$1\"",
+                                  std::getenv("QUIBEX_PROGRAM"), mode},
+                                 {"QUIBEX_BACKEND=x11"}, true));
+      EXPECT_EQ(program.WaitForExit(10000), 1);
+      EXPECT_EQ(program.Errors(), "quibex: not enough memory for a 3840x2160 screen\n");
+    }
   }
   big.Stop();
 }

@@ -51,7 +51,7 @@ shoot() {
   wait "$saver" 2>/dev/null
 }
 
-ini=$prefix/drive_c/windows/quibex.ini
+ini=$(wine_settings_file "$scr")
 mkdir -p "$(dirname "$ini")"
 rm -f "$ini"
 printf '[OPTION]\r\nSPEED=0\r\nDYNAMIC=0\r\nCHANGE=15\r\n[LIST]\r\n000=6\r\nLISTNUM=1\r\n' >"$ini"

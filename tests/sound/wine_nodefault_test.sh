@@ -17,6 +17,7 @@ if ! i686-w64-mingw32-objdump -p "$scr" | grep -q '\bSetErrorMode\b'; then
 fi
 
 # The settings' defaults: every sound "NO", a switch every 500 ms.
+rm -f "$(wine_settings_file "$scr")"
 WINEDEBUG=+winmm start_wine_saver "$tools" "$scr" 2>"$log"
 sleep 2
 xdotool key a
