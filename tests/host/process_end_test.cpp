@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "common/wave_file.h"
 #include "x11/x_server.h"
@@ -152,29 +153,7 @@ TEST(Fault, AFaultOfTheCodeIsReportedAndEndsByItsSignal) {
   }
 }
 
-class OnDisplay : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(320, 240, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
-  // Waits until the full-screen window shows.
-  static bool WaitForWindow(SaverProcess* program) {
-    for (int waited = 0; waited < 10000 && program->Running(); waited += 10) {
-      if (!server().OverrideRedirectWindows().empty()) return true;
-      SleepMs(10);
-    }
-    return false;
-  }
-  void SetUp() override {
-    // Windows of an earlier case must be gone: each case looks for a new one.
-    for (int waited = 0; waited < 5000 && !server().OverrideRedirectWindows().empty(); waited += 10)
-      SleepMs(10);
-    server().Xdotool({"mousemove", "100", "100"});
-  }
-};
+using OnDisplay = SaverWindowTest;
 
 // A fault ends the process by its own signal, with a core file where the
 // system keeps them, after one line on standard error.

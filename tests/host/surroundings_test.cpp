@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "common/wave_file.h"
 #include "x11/x_server.h"
@@ -31,27 +32,7 @@ bool Sanitized() {
 #endif
 }
 
-class Surroundings : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(320, 240, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
-  static bool WaitForWindow(SaverProcess* program) {
-    for (int waited = 0; waited < 10000 && program->Running(); waited += 10) {
-      if (!server().OverrideRedirectWindows().empty()) return true;
-      SleepMs(10);
-    }
-    return false;
-  }
-  void SetUp() override {
-    for (int waited = 0; waited < 5000 && !server().OverrideRedirectWindows().empty(); waited += 10)
-      SleepMs(10);
-    server().Xdotool({"mousemove", "100", "100"});
-  }
-};
+using Surroundings = SaverWindowTest;
 
 // Each run plays its start sound, whose library writes its complaints to
 // standard error, and goes on: it stays idle (Black, a frame every

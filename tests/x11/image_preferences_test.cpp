@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/image_desktop.h"
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "host/xscreensaver_images.h"
 #include "x11/x_server.h"
@@ -108,14 +109,8 @@ constexpr uint32_t kDesktop = 0xC06000;  // no colour of the sample desktop
 constexpr uint32_t kImage = 0x00C000;
 constexpr int kLimitMs = 15000;
 
-class ImagePreferencesDisplayTest : public ::testing::Test {
+class ImagePreferencesDisplayTest : public OwnDisplayTest<1024, 768> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(1024, 768, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
   void SetUp() override { server().PaintRoot(kDesktop, 0, 0, 0, 0, kDesktop); }
 
 };
