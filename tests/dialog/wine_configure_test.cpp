@@ -54,6 +54,15 @@ HWND WaitForDialog(const ProgramRun& run, const wchar_t* caption, DWORD ms) {
   });
 }
 
+// Dialog 2003 of the run within 20 s; or nullptr, after a failed check
+// that says `missing`, with the run ended.
+HWND ConfigureDialogOrEnd(const ProgramRun& run, const char* missing) {
+  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
+  CHECK_MSG(dialog != nullptr, "%s", missing);
+  if (!dialog) WaitForExit(run, 0);
+  return dialog;
+}
+
 bool WaitUntilGone(HWND window, DWORD ms) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(50))
     if (!IsWindow(window) || !IsWindowVisible(window)) return true;
@@ -93,12 +102,8 @@ TEST_CASE("/c: the dialog's controls, Add, Up, Down and Delete, then OK writes t
   WriteBytes(path, kStartFile);
   ProgramRun run = Start("/c");
   CHECK(run.started);
-  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
-  CHECK_MSG(dialog != nullptr, "no dialog 2003");
-  if (!dialog) {
-    WaitForExit(run, 0);
-    return;
-  }
+  HWND dialog = ConfigureDialogOrEnd(run, "no dialog 2003");
+  if (!dialog) return;
   struct Control {
     int id;
     const char* class_name;
@@ -346,12 +351,8 @@ TEST_CASE("any code page: dialogs 2003, 104 and 106 and the message boxes read i
   std::string path = SettingsFile();
   WriteBytes(path, "[LIST]\r\n000=0\r\n001=99\r\nLISTNUM=2\r\n");
   ProgramRun run = Start("/c");
-  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
-  CHECK_MSG(dialog != nullptr, "no dialog 2003, or its caption differs");
-  if (!dialog) {
-    WaitForExit(run, 0);
-    return;
-  }
+  HWND dialog = ConfigureDialogOrEnd(run, "no dialog 2003, or its caption differs");
+  if (!dialog) return;
   std::wstring texts = AllTexts(dialog);
   CHECK_MSG(texts.find(L'?') == std::wstring::npos, "2003: [%s]", Shown(texts).c_str());
   // The three groups, and a button.
@@ -430,12 +431,8 @@ TEST_CASE("/c, then OK over a sound path of 300 bytes: a message, the dialog sta
   std::string path = SettingsFile();
   WriteBytes(path, kStartFile);
   ProgramRun run = Start("/c");
-  HWND dialog = WaitForDialog(run, kConfigureCaption, 20000);
-  CHECK_MSG(dialog != nullptr, "no dialog 2003");
-  if (!dialog) {
-    WaitForExit(run, 0);
-    return;
-  }
+  HWND dialog = ConfigureDialogOrEnd(run, "no dialog 2003");
+  if (!dialog) return;
   std::string long_path = "C:\\" + std::string(296, 'w');
   SendDlgItemMessageA(dialog, IDC_SOUND_CHANGE, WM_SETTEXT, 0, (LPARAM)long_path.c_str());
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

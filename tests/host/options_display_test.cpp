@@ -10,6 +10,7 @@
 
 #include "common/file_bytes.h"
 #include "common/folder_entries.h"
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "x11/x_server.h"
 
@@ -18,14 +19,8 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kLimitMs = 15000;
 
-class OptionsDisplayTest : public ::testing::Test {
+class OptionsDisplayTest : public OwnDisplayTest<640, 480> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(640, 480, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
   void SetUp() override { server().PaintRoot(kWhite, 0, 0, 0, 0, kWhite); }
 
   // The centre and the four corners of the screen.

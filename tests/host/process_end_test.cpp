@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "common/wave_file.h"
-#include "host/full_screen_display.h"
 #include "x11/x_server.h"
 
 namespace {
@@ -153,7 +153,7 @@ TEST(Fault, AFaultOfTheCodeIsReportedAndEndsByItsSignal) {
   }
 }
 
-using OnDisplay = FullScreenDisplay;
+using OnDisplay = SaverWindowTest;
 
 // A fault ends the process by its own signal, with a core file where the
 // system keeps them, after one line on standard error.

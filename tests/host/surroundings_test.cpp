@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "common/wave_file.h"
-#include "host/full_screen_display.h"
 #include "x11/x_server.h"
 
 namespace {
@@ -32,7 +32,7 @@ bool Sanitized() {
 #endif
 }
 
-using Surroundings = FullScreenDisplay;
+using Surroundings = SaverWindowTest;
 
 // Each run plays its start sound, whose library writes its complaints to
 // standard error, and goes on: it stays idle (Black, a frame every

@@ -69,6 +69,33 @@ DWORD SaveNewSettings() {
   return SaveSettings(6, 5, 14, "/sounds/a.wav", "b.wav", "", rows, 2);
 }
 
+// In a process of its own, in a mount namespace of its own made here: the
+// faulty file system with these modes mounted on the settings folder. Its
+// process, or -1 when it is not mounted within 5 s. The folder is looked
+// at until it is mounted and no more: where every operation of the file
+// system is slow, each look waits.
+pid_t MountFaultyFs(const World& w, const std::vector<std::string>& modes) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return -1;
+  struct stat outside;
+  if (stat(w.folder.c_str(), &outside) != 0) return -1;
+  pid_t fs = fork();
+  if (fs == 0) {
+    std::vector<const char*> args = {g_faulty_fs, w.backing.c_str(), w.folder.c_str()};
+    for (const std::string& m : modes) args.push_back(m.c_str());
+    args.push_back(nullptr);
+    execv(g_faulty_fs, (char* const*)args.data());
+    _exit(127);
+  }
+  bool mounted = false;
+  for (int i = 0; !(mounted = Mounted(w.folder, outside.st_dev)) && i < 500; ++i) usleep(10000);
+  if (!mounted) {
+    kill(fs, SIGKILL);
+    return -1;
+  }
+  return fs;
+}
+
 // In a child with a mount namespace of its own: the faulty file system on
 // the settings folder, `action` there (a save), its answer as the exit
 // status.
@@ -76,23 +103,8 @@ int RunOnFaultyFs(const World& w, const std::vector<std::string>& modes,
                   DWORD (*action)() = SaveNewSettings) {
   pid_t child = fork();
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      _exit(kCannotMount);
-    struct stat outside;
-    if (stat(w.folder.c_str(), &outside) != 0) _exit(kCannotMount);
-    pid_t fs = fork();
-    if (fs == 0) {
-      std::vector<const char*> args = {g_faulty_fs, w.backing.c_str(), w.folder.c_str()};
-      for (const std::string& m : modes) args.push_back(m.c_str());
-      args.push_back(nullptr);
-      execv(g_faulty_fs, (char* const*)args.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 500 && !Mounted(w.folder, outside.st_dev); ++i) usleep(10000);
-    if (!Mounted(w.folder, outside.st_dev)) {
-      kill(fs, SIGKILL);
-      _exit(kCannotMount);
-    }
+    pid_t fs = MountFaultyFs(w, modes);
+    if (fs < 0) _exit(kCannotMount);
     setenv("XDG_CONFIG_HOME", w.config.c_str(), 1);
     setenv("TMPDIR", w.temp.c_str(), 1);
     DWORD answer = action();
@@ -243,17 +255,7 @@ TEST_F(FuseSave, SigtermDuringAStuckReadEndsTheProcess) {
   if (child == 0) {
     setpgid(0, 0);
     close(ready[0]);
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      _exit(kCannotMount);
-    struct stat outside;
-    if (stat(w.folder.c_str(), &outside) != 0) _exit(kCannotMount);
-    pid_t fs = fork();
-    if (fs == 0) {
-      execl(g_faulty_fs, g_faulty_fs, w.backing.c_str(), w.folder.c_str(), "slow=3000-3000",
-            (char*)nullptr);
-      _exit(127);
-    }
-    for (int i = 0; i < 500 && !Mounted(w.config + "/quibex", outside.st_dev); ++i) usleep(10000);
+    if (MountFaultyFs(w, {"slow=3000-3000"}) < 0) _exit(kCannotMount);
     setenv("XDG_CONFIG_HOME", w.config.c_str(), 1);
     winapi::WatchTermination();
     (void)!write(ready[1], "r", 1);

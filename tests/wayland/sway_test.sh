@@ -27,22 +27,13 @@
 #
 #   sway_test.sh PATH/quibex PATH/wayland_client
 set -u
-for tool in sway grim wtype convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed (make deps)"; exit 77; }
-done
-failures=0 passed=0
-work=$(mktemp -d /tmp/quibex-sway.XXXXXX)
-chmod 755 "$work"
+. "$(dirname "$0")/../common/steps.sh"
+. "$(dirname "$0")/session.sh"
+needs sway grim wtype convert
+session_folder sway
 cp "$1" "$work/quibex"
 cp "$2" "$work/wayland_client"
-mkdir -m 700 "$work/run"
-mkdir -p "$work/config/quibex"
-printf 'SOUND_STARTUP=NO\r\n' >"$work/config/quibex/quibex.ini"
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody "$work"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 sway_pid= painter= saver= inner= bus=
 cleanup() {
   [ -n "$bus" ] && kill "$(cat "$work/bus.address.pid")" 2>/dev/null && wait "$bus" 2>/dev/null
@@ -54,21 +45,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-session_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run"
-             XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy)
 display=wayland-1
 client() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$@"; }
 
@@ -78,8 +54,7 @@ output HEADLESS-1 mode 1024x768 position 0 0
 output HEADLESS-2 mode 1600x1200 position 1024 0 scale 2
 exec touch $work/ready
 CONF
-"${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 \
-  WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+run_sway "$work" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 &
 sway_pid=$!
 wait_for 100 test -e "$work/ready" || { echo "FAIL sway did not start"; cat "$work/sway.log"; exit 1; }
 
@@ -151,14 +126,20 @@ hole_shows() {
     [ -z "$(printf '%s\n' $two | grep -v -e 000000 -e C04020)" ] || { echo "other colours: $one / $two"; return 2; }
   printf '%s\n' $one $two | grep -q -e 3A6EA5 -e C04020
 }
-start 3
-if wait_for 50 hole_shows && running && ! grep -q "sample desktop" "$work/saver.err"; then
-  ok "Small Hole shows each output's own desktop in its hole"
-else
-  fail "Small Hole shows each output's own desktop in its hole"
-  cat "$work/saver.err"
-fi
-stop
+# own_desktops_step TENTHS NAME: the step NAME, that within TENTHS tenths
+# of a second Small Hole shows the outputs' own desktops, as copied from
+# the screen (not the sample desktop).
+own_desktops_step() {
+  start 3
+  if wait_for "$1" hole_shows && running && ! grep -q "sample desktop" "$work/saver.err"; then
+    ok "$2"
+  else
+    fail "$2"
+    cat "$work/saver.err"
+  fi
+  stop
+}
+own_desktops_step 50 "Small Hole shows each output's own desktop in its hole"
 
 # With desktop grabbing off in XScreenSaver's preferences the screen is
 # never read: the hole shows the sample desktop, none of the outputs' own.
@@ -212,14 +193,7 @@ BUS
   bus=$!
   if wait_for 100 test -s "$work/bus.address"; then
     session_env+=(DBUS_SESSION_BUS_ADDRESS="$(cat "$work/bus.address")" QUIBEX_WAYLAND_CAPTURE=portal)
-    start 3
-    if wait_for 100 hole_shows && running && ! grep -q "sample desktop" "$work/saver.err"; then
-      ok "through the desktop portal, Small Hole shows each output's own desktop"
-    else
-      fail "through the desktop portal, Small Hole shows each output's own desktop"
-      cat "$work/saver.err"
-    fi
-    stop
+    own_desktops_step 100 "through the desktop portal, Small Hole shows each output's own desktop"
     unset 'session_env[-1]' 'session_env[-1]'
   else
     fail "the desktop portal's D-Bus session did not start"
@@ -351,8 +325,7 @@ output WL-2 mode 1600x1200 position 1024 0 scale 2
 exec touch $work/inner/ready
 CONF
 [ "$(id -u)" = 0 ] && chown -R nobody "$work/inner"
-"${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-1 WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 \
-  WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/inner/sway.conf" >"$work/inner/log" 2>&1 &
+run_sway "$work/inner" WAYLAND_DISPLAY=wayland-1 WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 &
 inner=$!
 if wait_for 100 test -e "$work/inner/ready"; then
   display=wayland-2 outputs=(WL-1 WL-2)
@@ -372,5 +345,4 @@ else
   fail "the nested sway did not start"
 fi
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+tally

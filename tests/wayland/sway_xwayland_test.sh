@@ -11,21 +11,13 @@
 #
 #   sway_xwayland_test.sh PATH/quibex
 set -u
-for tool in sway Xwayland weston-terminal grim convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed (make deps)"; exit 77; }
-done
-failures=0 passed=0
-work=$(mktemp -d /tmp/quibex-xwayland.XXXXXX)
-chmod 755 "$work"
+. "$(dirname "$0")/../common/steps.sh"
+. "$(dirname "$0")/session.sh"
+needs sway Xwayland weston-terminal grim convert
+session_folder xwayland
 cp "$1" "$work/quibex"
-mkdir -m 700 "$work/run"
-mkdir -p "$work/config/quibex"
-printf 'SOUND_STARTUP=NO\r\n' >"$work/config/quibex/quibex.ini"
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody "$work"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
+session_env+=(WAYLAND_DISPLAY=wayland-1)
 sway_pid= terminal= saver=
 cleanup() {
   [ -n "$saver" ] && kill -KILL "$saver" 2>/dev/null
@@ -34,26 +26,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-ok() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-session_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run"
-             XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY=wayland-1)
 client() { "${as_user[@]}" "${session_env[@]}" "$@"; }
 
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 mode 1024x768 position 0 0
 exec sh -c 'echo \$DISPLAY >$work/display; touch $work/ready'
 CONF
-"${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman \
-  WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+run_sway "$work" WLR_BACKENDS=headless &
 sway_pid=$!
 wait_for 100 test -e "$work/ready" || { echo "FAIL sway did not start"; exit 1; }
 # The X display sway's XWayland serves, as sway's own commands see it.
@@ -90,5 +69,4 @@ else
 fi
 kill "$saver"; wait "$saver" 2>/dev/null; saver=
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+tally

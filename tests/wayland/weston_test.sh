@@ -7,14 +7,12 @@
 #
 #   weston_test.sh PATH/quibex
 set -u
-for tool in weston weston-screenshooter convert; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed (make deps)"; exit 77; }
-done
-failures=0 passed=0
-work=$(mktemp -d /tmp/quibex-weston.XXXXXX)
-mkdir -m 700 "$work/run" "$work/shots"
-mkdir -p "$work/config/quibex"
-printf 'SOUND_STARTUP=NO\r\n' >"$work/config/quibex/quibex.ini"
+. "$(dirname "$0")/../common/steps.sh"
+. "$(dirname "$0")/session.sh"
+needs weston weston-screenshooter convert
+session_folder weston
+mkdir -m 700 "$work/shots"
+session_env+=(WAYLAND_DISPLAY=wl-test)
 weston_pid= saver=
 cleanup() {
   [ -n "$saver" ] && kill -KILL "$saver" 2>/dev/null
@@ -23,19 +21,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-session_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run"
-             XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY=wl-test)
 # --debug lets weston-screenshooter in; without pixman the headless output
 # renders nothing.
 "${session_env[@]}" weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
@@ -79,5 +64,4 @@ else
   fail "-idle says it cannot, and ends with 1 (status $status: $message)"
 fi
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+tally

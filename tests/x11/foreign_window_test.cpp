@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "x11/x_server.h"
 
@@ -24,15 +25,8 @@ std::string Hex(Window w) {
   return text;
 }
 
-class ForeignWindowTest : public ::testing::Test {
+class ForeignWindowTest : public OwnDisplayTest<1024, 768> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(1024, 768, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
-
   void SetUp() override { server().PaintRoot(kDesktop, 0, 0, 0, 0, kDesktop); }
 
   // Waits until some pixel of the window's area is no longer its own fill.

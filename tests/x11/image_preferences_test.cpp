@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/image_desktop.h"
+#include "common/own_display.h"
 #include "common/saver_process.h"
 #include "host/xscreensaver_images.h"
 #include "x11/x_server.h"
@@ -108,16 +109,21 @@ constexpr uint32_t kDesktop = 0xC06000;  // no colour of the sample desktop
 constexpr uint32_t kImage = 0x00C000;
 constexpr int kLimitMs = 15000;
 
-class ImagePreferencesDisplayTest : public ::testing::Test {
+class ImagePreferencesDisplayTest : public OwnDisplayTest<1024, 768> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(server().Start(1024, 768, 24)); }
-  static void TearDownTestSuite() { server().Stop(); }
-  static XServer& server() {
-    static XServer s;
-    return s;
-  }
   void SetUp() override { server().PaintRoot(kDesktop, 0, 0, 0, 0, kDesktop); }
 
+  // Virus alone at speed 0: its first frames show the desktop's picture.
+  static bool WriteVirusSettings(SaverProcess* saver) {
+    SaverSettingsFile settings;
+    settings.speed = 0;
+    settings.playlist = {0};
+    return saver->WriteSettings(settings);
+  }
+  static void ExpectSigtermEnds(SaverProcess* saver) {
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(kLimitMs), -2000 - SIGTERM) << "SIGTERM ends it by that signal";
+  }
 };
 
 // Among the four corners' insides and the middle, how many show `colour`.
@@ -130,10 +136,7 @@ int PointsOf(XServer& server, unsigned long colour) {
 
 TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDesktopNeverShows) {
   SaverProcess saver;
-  SaverSettingsFile settings;  // Virus: its first frames show the desktop's picture
-  settings.speed = 0;
-  settings.playlist = {0};
-  ASSERT_TRUE(saver.WriteSettings(settings));
+  ASSERT_TRUE(WriteVirusSettings(&saver));
   std::ofstream(saver.folder() + "/.xscreensaver") << "grabDesktopImages:\tFalse\n";
   ASSERT_TRUE(saver.Launch({"", "/s"}, {"QUIBEX_BACKEND=x11"}, false));
   unsigned long desktop = server().PixelOf(kDesktop);
@@ -147,8 +150,7 @@ TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDesktopNeverShows) 
   }
   EXPECT_TRUE(drawn) << "the saver never covered the desktop";
   EXPECT_EQ(most, 0) << "the desktop's colour showed through the saver";
-  saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  ExpectSigtermEnds(&saver);
 }
 
 // Under the daemon the desktop would come from its screenshot: that is not
@@ -158,10 +160,7 @@ TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDaemonsScreenshotIs
   Window host = server().MakeWindow(0, 0, 1024, 768, 0x000000);
   server().SetScreenshot(host, kShot);
   SaverProcess saver;
-  SaverSettingsFile settings;  // Virus: its first frames show the desktop's picture
-  settings.speed = 0;
-  settings.playlist = {0};
-  ASSERT_TRUE(saver.WriteSettings(settings));
+  ASSERT_TRUE(WriteVirusSettings(&saver));
   std::ofstream(saver.folder() + "/.xscreensaver") << "grabDesktopImages: no\n";
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", (unsigned long)host);
@@ -178,17 +177,13 @@ TEST_F(ImagePreferencesDisplayTest, WithoutDesktopGrabbingTheDaemonsScreenshotIs
   }
   EXPECT_TRUE(drawn) << "the saver never drew in the daemon's window";
   EXPECT_EQ(most, 0) << "the screenshot's colour showed";
-  saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  ExpectSigtermEnds(&saver);
   server().Destroy(host);
 }
 
 TEST_F(ImagePreferencesDisplayTest, WithRandomImagesTheDesktopIsAnImageFromTheFolder) {
   SaverProcess saver;
-  SaverSettingsFile settings;  // Virus: its first frames show the desktop's picture
-  settings.speed = 0;
-  settings.playlist = {0};
-  ASSERT_TRUE(saver.WriteSettings(settings));
+  ASSERT_TRUE(WriteVirusSettings(&saver));
   // XScreenSaver's chooser passes over images smaller than 500 x 500.
   const std::string folder = saver.folder() + "/pictures";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -213,8 +208,7 @@ TEST_F(ImagePreferencesDisplayTest, WithRandomImagesTheDesktopIsAnImageFromTheFo
     SleepMs(10);
   }
   EXPECT_TRUE(seen) << "no frame of the folder's image, fitted to the screen";
-  saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitForExit(kLimitMs), -2000 - SIGTERM);
+  ExpectSigtermEnds(&saver);
 }
 
 }  // namespace

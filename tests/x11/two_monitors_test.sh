@@ -9,8 +9,8 @@
 #
 #   two_monitors_test.sh PATH/quibex
 set -u
+. "$(dirname "$0")/../common/steps.sh"
 program=$1
-failures=0 passed=0
 work=$(mktemp -d /tmp/quibex-two-monitors.XXXXXX)
 chmod 755 "$work"
 daemon=
@@ -22,21 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 check() {  # name, then a command that must succeed
   local name=$1; shift
   if "$@"; then ok "$name"; else fail "$name"; fi
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # settings FOLDER SPEED EFFECT: quibex/quibex.ini in FOLDER, one effect.
@@ -143,5 +131,4 @@ else
 fi
 wait_for 50 bash -c "! kill -0 $daemon 2>/dev/null"
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+tally
