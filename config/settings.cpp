@@ -227,39 +227,56 @@ DWORD WriteAll(const char* path, const NewSettings& n) {
   return w.error;
 }
 
-// Names of the files a save makes beside the settings: its copies, and the
-// copies' own temporary files, which the Linux profile writer makes beside
-// them.
-const char* const kCopyPatterns[] = {"qbx*.tmp", ".qbx*.tmp.new-*"};
-
-// Copies left in a folder by a save that was killed; a live save's copy
-// that goes with them is noticed by that save, whose first key is then
-// missing from its copy.
-void RemoveLeftoverCopies(const char* folder) {
-  for (const char* copies : kCopyPatterns) {
-    char pattern[MAX_PATH];
-    size_t folder_length = std::strlen(folder);
-    if (folder_length + 2 + std::strlen(copies) > sizeof pattern) return;
-    std::strcpy(pattern, folder);
-    char* name = pattern + folder_length;
-    if (folder_length > 0 && (name[-1] == '\\' || name[-1] == '/')) --name;
-#ifdef _WIN32
-    name[0] = '\\';
-#else
-    name[0] = '/';
-#endif
-    std::strcpy(name + 1, copies);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE) continue;
-    do {
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      if ((size_t)(name + 1 - pattern) + std::strlen(found.cFileName) >= MAX_PATH) continue;
-      std::strcpy(name + 1, found.cFileName);
-      DeleteFileA(pattern);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+// Whether `text` begins with `head` (upper case), letter case ignored.
+bool BeginsWith(const char* text, const char* head) {
+  for (; *head; ++text, ++head) {
+    if (AsciiUpper(*text) != *head) return false;
   }
+  return true;
+}
+
+// Whether `name` is one of the files a save makes beside the settings: its
+// copies ("qbx*.tmp"), and the copies' own temporary files, which the Linux
+// profile writer makes beside them (".qbx*.tmp.new-*").
+bool IsCopyName(const char* name) {
+  if (name[0] == '.') return BeginsWith(name + 1, "QBX") && std::strstr(name + 4, ".tmp.new-");
+  size_t length = std::strlen(name);
+  return length >= 7 && BeginsWith(name, "QBX") && BeginsWith(name + length - 4, ".TMP");
+}
+
+// Copies left in a folder by a save that was killed, found in one pass over
+// the folder (each pass is a round trip on a network file system); a live
+// save's copy that goes with them is noticed by that save, whose first key
+// is then missing from its copy. ERROR_PATH_NOT_FOUND when there is no
+// such folder.
+DWORD RemoveLeftoverCopies(const char* folder) {
+  char path[MAX_PATH];
+  size_t folder_length = std::strlen(folder);
+  if (folder_length + 3 > sizeof path) return ERROR_SUCCESS;
+  std::strcpy(path, folder);
+  char* name = path + folder_length;
+  if (folder_length > 0 && (name[-1] == '\\' || name[-1] == '/')) --name;
+#ifdef _WIN32
+  name[0] = '\\';
+#else
+  name[0] = '/';
+#endif
+  std::strcpy(name + 1, "*");
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA(path, &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_PATH_NOT_FOUND ? error : ERROR_SUCCESS;
+  }
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (!IsCopyName(found.cFileName)) continue;
+    if ((size_t)(name + 1 - path) + std::strlen(found.cFileName) >= MAX_PATH) continue;
+    std::strcpy(name + 1, found.cFileName);
+    DeleteFileA(path);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return ERROR_SUCCESS;
 }
 
 DWORD LastErrorOr(DWORD fallback) {
@@ -359,7 +376,8 @@ bool SameFolder(const char* a, const char* b) {
 }
 
 // The new contents composed and put in the settings file's place.
-DWORD PutSettings(const char* settings_path, const char* folder, const NewSettings& n) {
+DWORD PutSettings(const char* settings_path, const char* folder, bool file_there,
+                  const NewSettings& n) {
   // A save is many profile calls, each of which reads and writes the whole
   // file. They go to a copy, in the temporary folder where files are quick
   // to make (the settings may be on a slow network file system), else
@@ -411,7 +429,7 @@ DWORD PutSettings(const char* settings_path, const char* folder, const NewSettin
   // No new file can take the settings file's place here (a folder that
   // refuses new files, a rename that fails on a network or FUSE file
   // system): the file's own bytes are rewritten, whole.
-  if (GetFileAttributesA(settings_path) == INVALID_FILE_ATTRIBUTES) return error;
+  if (!file_there) return error;
   return WriteInPlace(settings_path, bytes);
 }
 
@@ -426,7 +444,9 @@ DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup
   SettingsPath(settings_path);
   if (!settings_path[0]) return ERROR_PATH_NOT_FOUND;
   // The platform's writer refuses a read-only file; so does the save, before
-  // it makes anything.
+  // it makes anything. On a network file system each look at the folder
+  // is a round trip: this one look tells whether the file is there, and
+  // the pass over the folder whether the folder is.
   DWORD attributes = GetFileAttributesA(settings_path);
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
@@ -434,19 +454,19 @@ DWORD SaveSettings(int speed, int dynamic, int change, const char* sound_startup
   char folder[260];
   UINT folder_length = GetWindowsDirectoryA(folder, sizeof folder);
   if (folder_length == 0 || folder_length >= sizeof folder) return ERROR_PATH_NOT_FOUND;
+  bool file_there = attributes != INVALID_FILE_ATTRIBUTES;
   // Only the profile writer makes a missing Windows directory: its first
   // write makes the folder with a file of one key, which the save then
   // replaces, or removes when the save fails.
   bool made_file = false;
-  if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) {
+  if (RemoveLeftoverCopies(folder) == ERROR_PATH_NOT_FOUND) {
     char text[16];
     wsprintfA(text, "%d", speed);
     if (!WritePrivateProfileStringA("OPTION", "SPEED", text, settings_path))
       return LastErrorOr(ERROR_PATH_NOT_FOUND);
-    made_file = true;
+    made_file = file_there = true;
   }
-  RemoveLeftoverCopies(folder);
-  DWORD error = PutSettings(settings_path, folder, n);
+  DWORD error = PutSettings(settings_path, folder, file_there, n);
   if (error != ERROR_SUCCESS && made_file) DeleteFileA(settings_path);
   return error;
 }

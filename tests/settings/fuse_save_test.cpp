@@ -242,6 +242,41 @@ TEST_F(FuseSave, TheReadersOpenAndReadTheFileOnce) {
   EXPECT_LT(lookups, 10);
 }
 
+// On a network file system each operation on the settings folder is a
+// round trip, and at a second or more each OK must still end soon: a save
+// reads the old file once, passes over the folder once, then writes the
+// new file beside the old one and renames it.
+TEST_F(FuseSave, ASaveTouchesTheSettingsFolderAFewTimes) {
+  World w;
+  Put(w.backing + "/quibex.ini", kOldBytes);
+  static std::string log;
+  log = w.root + "/log";
+  int answer = RunOnFaultyFs(w, {"log=" + log}, [] {
+    // Only the save's own operations are counted.
+    (void)!truncate(log.c_str(), 0);
+    return SaveNewSettings();
+  });
+  if (answer == kCannotMount) GTEST_SKIP() << "cannot mount FUSE in a mount namespace here";
+  EXPECT_EQ(answer, (int)ERROR_SUCCESS);
+  EXPECT_EQ(FileBytes(w.backing + "/quibex.ini"), kNewBytes);
+  std::string all;
+  size_t operations = 0;
+  int reads = 0, scans = 0;
+  std::ifstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    ++operations;
+    reads += line == "read quibex.ini";
+    scans += line.compare(0, 8, "readdir ") == 0;
+    all += line + "\n";
+  }
+  EXPECT_EQ(reads, 1) << all;
+  EXPECT_EQ(scans, 1) << all;
+  // Each path the save names costs lookups of its parts as well: 45 in
+  // all, where two passes over the folder and a read up to the end of the
+  // file make 50.
+  EXPECT_LT(operations, 50u) << all;
+}
+
 // A SIGTERM while the saver reads its settings from a slow file system
 // (every operation takes 3 s) ends it by the signal once the operation in
 // flight is answered (the kernel waits for one that the file system has

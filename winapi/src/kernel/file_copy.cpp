@@ -77,7 +77,10 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
   std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
   if (!chunk) return give_up(ENOMEM);
   char* buffer = chunk.get();
-  for (;;) {
+  // The copy ends at the size the file had when it was opened (a read past
+  // it is one more round trip on a network file system); a file that shows
+  // no size, as some special files do, is read to its end.
+  for (off_t copied = 0; info.st_size == 0 || copied < info.st_size;) {
     ssize_t got = read(in, buffer, kChunk);
     if (got == 0) break;
     if (got < 0) {
@@ -93,6 +96,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
       if (put == 0) return give_up(ENOSPC);
       done += put;
     }
+    copied += got;
   }
   if (fsync(out) != 0 || fchmod(out, info.st_mode & 07777) != 0) return give_up(errno);
   close(in);
