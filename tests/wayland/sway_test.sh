@@ -274,14 +274,20 @@ wait_for 100 black
 kill -TERM "$saver"
 if ended && [ "$status" = 143 ]; then ok "SIGTERM ends it by the signal"; else fail "SIGTERM ends it by the signal (status ${status:-none})"; fi
 
-message=$("${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=wayland-9 "$work/quibex" /s 2>&1)
-status=$?
-if [ "$status" = 1 ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] &&
-   printf '%s' "$message" | grep -q "no Wayland compositor answers at wayland-9"; then
-  ok "with no compositor it says so and ends with 1"
-else
-  fail "with no compositor it says so and ends with 1 (status $status: $message)"
-fi
+# No compositor there, or no runtime folder to look for one in: one line
+# of ours, none of the library's, and 1.
+for case in "XDG_RUNTIME_DIR=$work/run|no Wayland compositor answers at wayland-9" \
+            "XDG_RUNTIME_DIR=|XDG_RUNTIME_DIR is not set, so no Wayland compositor can be found at wayland-9"; do
+  runtime=${case%%|*} said=${case#*|}
+  message=$("${as_user[@]}" "${session_env[@]}" "$runtime" WAYLAND_DISPLAY=wayland-9 "$work/quibex" /s 2>&1)
+  status=$?
+  if [ "$status" = 1 ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] &&
+     printf '%s' "$message" | grep -q "$said"; then
+    ok "with no compositor ($runtime) it says so and ends with 1"
+  else
+    fail "with no compositor ($runtime) it says so and ends with 1 (status $status: $message)"
+  fi
+done
 
 # ---- the settings dialog
 "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY=$display "$work/quibex" -c 2>/dev/null &

@@ -40,4 +40,10 @@ namespace winapi {
 // full-screen saver needs; `why` then says which (": ...").
 std::unique_ptr<Backend> CreateWaylandBackend(std::string* why);
 
+// The compositor at WAYLAND_DISPLAY (or WAYLAND_SOCKET), as
+// wl_display_connect finds it; null, with `why` (": ..."), when none
+// answers. A relative name with no XDG_RUNTIME_DIR to find it in is told
+// in that one line, not in the library's own besides.
+struct wl_display* ConnectWayland(std::string* why);
+
 }  // namespace winapi

@@ -157,13 +157,8 @@ void RectList::Add(const RECT& r) {
 // ---- the connection
 
 bool WaylandBackend::Connect(std::string* why) {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  display_ = wl_display_connect(nullptr);
-  if (!display_) {
-    *why = std::string(": no Wayland compositor answers at ") +
-           (name && *name ? name : "wayland-0") + " (" + std::strerror(errno) + ")";
-    return false;
-  }
+  display_ = ConnectWayland(why);
+  if (!display_) return false;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   // The globals, then each output's facts (the xdg-output objects are
@@ -467,6 +462,25 @@ std::unique_ptr<Backend> CreateWaylandBackend(std::string* why) {
   auto backend = std::make_unique<wayland::WaylandBackend>();
   if (!backend->Connect(why)) return nullptr;
   return backend;
+}
+
+}  // namespace winapi
+
+namespace winapi {
+
+wl_display* ConnectWayland(std::string* why) {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  const std::string name = named && *named ? named : "wayland-0";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!(socket && *socket) && name[0] != '/' && !(runtime && *runtime)) {
+    *why = ": XDG_RUNTIME_DIR is not set, so no Wayland compositor can be found at " + name;
+    return nullptr;
+  }
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display)
+    *why = ": no Wayland compositor answers at " + name + " (" + std::strerror(errno) + ")";
+  return display;
 }
 
 }  // namespace winapi

@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "backend/wayland.h"
 #include "ext-idle-notify-v1-client.h"
 #include "idle-client.h"
 #include "kernel/termination.h"
@@ -111,8 +113,9 @@ extern "C" int WinapiRunWhenIdle(DWORD idle_ms, char* const* saver, char* why, i
     return 1;
   };
   if (!saver || !saver[0]) return say("no program to run");
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) return say("no Wayland compositor answers at WAYLAND_DISPLAY");
+  std::string no_compositor;
+  wl_display* display = winapi::ConnectWayland(&no_compositor);
+  if (!display) return say(no_compositor.c_str() + 2);
   IdleWatch watch;
   watch.registry = wl_display_get_registry(display);
   wl_registry_add_listener(watch.registry, &kRegistry, &watch);
