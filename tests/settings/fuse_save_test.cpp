@@ -150,6 +150,18 @@ const FaultCase kCases[] = {
     {"a rename failing, a failing fsync", {"rename-eio", "fsync-eio-once"}, true, Holds::kOld,
      ERROR_GEN_FAILURE},
     {"a full disk", {"enospc-writes"}, true, Holds::kOld, ERROR_DISK_FULL},
+    {"the new file's write failing part-way", {"write-eio-once"}, true, Holds::kOld,
+     ERROR_GEN_FAILURE},
+    {"the new file's fsync failing", {"fsync-eio-once"}, true, Holds::kOld, ERROR_GEN_FAILURE},
+    {"the new file's close failing", {"flush-eio-once"}, true, Holds::kOld, ERROR_GEN_FAILURE},
+    {"a rename failing, a full disk", {"rename-eio", "enospc-writes"}, true, Holds::kOld,
+     ERROR_DISK_FULL},
+    {"a rename failing, a failing close", {"rename-eio", "flush-eio-once"}, true, Holds::kOld,
+     ERROR_GEN_FAILURE},
+    {"no file yet, a rename failing", {"rename-eio"}, false, Holds::kNothing, ERROR_GEN_FAILURE},
+    {"no file yet, a full disk", {"enospc-writes"}, false, Holds::kNothing, ERROR_DISK_FULL},
+    {"no file yet, a write failing part-way", {"write-eio-once"}, false, Holds::kNothing,
+     ERROR_GEN_FAILURE},
 };
 
 class FuseSave : public ::testing::Test {
