@@ -128,6 +128,33 @@ TEST_CASE("a copy too large for the caches gives the same pixels through both pa
   CHECK_MSG(where.empty(), "%s: %s", c.Describe().c_str(), where.c_str());
 }
 
+TEST_CASE("tall narrow copies give the same pixels through both paths") {
+  // Columns of many rows ask for rows ahead of the ones they copy, a group
+  // at a time: heights off the group's size, overlapping columns walked
+  // either way, and a last group shorter than the distance ahead.
+  struct Column {
+    int w, h, y, sy;
+    bool same;
+  };
+  const Column columns[] = {
+      {8, 300, 10, 0, false}, {16, 131, 0, 189, false}, {9, 64, 5, 7, false},  {8, 250, 40, 3, true},
+      {12, 97, 3, 60, true},  {8, 65, 0, 0, true},      {7, 300, 0, 20, false},
+  };
+  for (const Column& col : columns) {
+    raster_paths::Call c;
+    c.kind = raster_paths::Call::kBitBlt;
+    c.dst_w = c.src_w = 40, c.dst_h = c.src_h = 320;
+    c.same_surface = col.same;
+    c.x = 13, c.y = col.y, c.w = col.w, c.h = col.h, c.sx = col.same ? 13 : 5, c.sy = col.sy;
+    c.seed = kSeed;
+    for (auto layout : {raster_paths::Layout::Dib, raster_paths::Layout::Compatible}) {
+      const std::string where = raster_paths::FirstDifference(c, raster_paths::Draw(c, false, nullptr, layout),
+                                                              raster_paths::Draw(c, true, nullptr, layout));
+      CHECK_MSG(where.empty(), "%s: %s", c.Describe().c_str(), where.c_str());
+    }
+  }
+}
+
 TEST_CASE("a stretch of the same shape as the one before gives its own pixels") {
   // Each second call has the extents of the first, but lies elsewhere,
   // is cut elsewhere (the same visible width from another first pixel),

@@ -25,6 +25,13 @@ bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
   }
 }
 
+// Narrow copies of at least kPrefetchedColumn rows ask for their rows
+// kPrefetchRows ahead, kColumnGroup rows at a time.
+constexpr int kPrefetchedColumn = 64, kPrefetchRows = 64, kColumnGroup = 8;
+// Narrower columns share their lines with the calls beside them (System
+// Infomation's columns of one pixel), which find them fetched already.
+constexpr int kPrefetchedWidth = 8;
+
 // A copy of at most 16 pixels a row into the non-empty `area`; false,
 // with nothing done, for a wider one. Its width is looked at once, not
 // once a row: small squares come in random widths, and a branch per row
@@ -38,7 +45,26 @@ __attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, co
   const bool upward = SameSurface(dst, src) && area.top > sy;
   const int first = upward ? h - 1 : 0;
   const ptrdiff_t d_step = upward ? -dst.stride : dst.stride, s_step = upward ? -src.stride : src.stride;
-  CopyShortRows(RowOf(dst, area.top + first) + area.left, d_step, RowOf(src, sy + first) + sx, s_step, w, h);
+  uint32_t* d = RowOf(dst, area.top + first) + area.left;
+  const uint32_t* s = RowOf(src, sy + first) + sx;
+  if (h < kPrefetchedColumn || w < kPrefetchedWidth) {
+    CopyShortRows(d, d_step, s, s_step, w, h);
+    return true;
+  }
+  // A tall column's rows lie a page or more apart, which the processor's
+  // own prefetching does not follow, and each row would wait on its two
+  // lines with only as many others as its window of instructions holds.
+  // The lines kPrefetchRows rows on are asked for (into the second-level
+  // cache) while the rows before them are copied, a group at a time.
+  for (int i = 0; i < h; i += kColumnGroup) {
+    const int rows = h - i < kColumnGroup ? h - i : kColumnGroup;
+    for (int k = 0; k < rows && i + kPrefetchRows + k < h; ++k) {
+      __builtin_prefetch(s + (ptrdiff_t)(kPrefetchRows + k) * s_step, 0, 2);
+      __builtin_prefetch(d + (ptrdiff_t)(kPrefetchRows + k) * d_step, 1, 2);
+    }
+    CopyShortRows(d, d_step, s, s_step, w, rows);
+    d += (ptrdiff_t)rows * d_step, s += (ptrdiff_t)rows * s_step;
+  }
   return true;
 }
 

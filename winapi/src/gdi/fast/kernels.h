@@ -25,4 +25,15 @@ void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
 // with nothing done, without such stores.
 bool CopyRectStreaming(const Surface& dst, const Rect& area, const Surface& src, int sx, int sy);
 
+// A row of `n` pixels copied with such stores, a cache line each, for
+// processors of the AVX-512 level (fast/x86/stream_copy_avx512.cpp).
+void StreamRowLines(uint32_t* d, const uint32_t* s, int n);
+
+// How far ahead of its loads, in pixels, a streaming copy asks for its
+// source: a copy that waits on memory reads its lines only as fast as the
+// processor's own prefetching runs ahead within a page, and a row of a
+// large surface is several pages. About a row of 3840 pixels on; any
+// distance from a row to four rows did as well.
+constexpr int kStreamAhead = 4096;
+
 }  // namespace winapi::gdi
