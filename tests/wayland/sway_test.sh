@@ -16,7 +16,8 @@
 # - SIGTERM ends it by that signal;
 # - on a sway nested in that one, whose outputs are windows of the outer
 #   one, an output closed while the saver runs is let go and the saver
-#   goes on covering the other; an output added is covered;
+#   goes on covering the other; an output added is covered; the nested
+#   sway ending ends the saver with 1;
 # - with no compositor at WAYLAND_DISPLAY it says so and ends with 1;
 # - `quibex -idle` (sway has KDE's idle protocol) starts the saver when the
 #   session is idle, again after a key ended it, and SIGTERM ends both;
@@ -345,6 +346,13 @@ if wait_for 100 test -e "$work/inner/ready"; then
   inner_ipc create_output
   outputs=(WL-1 WL-3)
   if wait_for 50 black && running; then ok "an output that comes is covered"; else fail "an output that comes is covered"; fi
+  # The compositor itself goes: one line, and 1, as when an X server goes.
+  kill "$inner"; wait "$inner" 2>/dev/null; inner=
+  if ended && [ "$status" = 1 ] && grep -q "the Wayland compositor has gone" "$work/saver.err"; then
+    ok "a compositor that goes ends the saver with 1"
+  else
+    fail "a compositor that goes ends the saver with 1 (status ${status:-none}: $(cat "$work/saver.err"))"
+  fi
   stop
   display=wayland-1 outputs=(HEADLESS-1 HEADLESS-2)
 else

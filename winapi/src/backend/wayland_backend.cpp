@@ -444,10 +444,11 @@ void WaylandBackend::DestroyNativeWindow(NativeWindow* native) {
 }
 
 // A compositor that went cannot show the saver, nor bring it input: each
-// window is asked to close, as SIGTERM asks.
+// window is asked to close, as SIGTERM asks, and the process ends with 1.
 void WaylandBackend::ConnectionLost() {
   if (broken_) return;
   broken_ = true;
+  NoteDisplayLost();
   std::fprintf(stderr, "%s: the Wayland compositor has gone\n", program_invocation_short_name);
   if (natives_.empty()) std::exit(1);
   for (auto& native : natives_)

@@ -16,7 +16,8 @@ static char g_program_instance;
 
 // A program asked to end by SIGTERM ends by it, whatever value its loop
 // returned, as XScreenSaver's display programs do; the daemon reports any
-// other end, a status of 0 included, as abnormal.
+// other end, a status of 0 included, as abnormal. One whose display went
+// away ends with 1 rather than 0.
 void WINAPI ExitProcess(UINT exit_code) {
   std::fflush(nullptr);
   if (winapi::TerminationReceived()) {
@@ -27,6 +28,7 @@ void WINAPI ExitProcess(UINT exit_code) {
     sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
     raise(SIGTERM);
   }
+  if (winapi::DisplayLost() && exit_code == 0) exit_code = 1;
   _exit((int)exit_code);
 }
 

@@ -47,6 +47,12 @@ bool TerminationPending() { return g_requested != 0; }
 
 bool TerminationReceived() { return g_received != 0; }
 
+static bool g_display_lost = false;
+
+void NoteDisplayLost() { g_display_lost = true; }
+
+bool DisplayLost() { return g_display_lost; }
+
 // The flag is set before the byte is written, so a byte read here never
 // hides an arrival from TakeTermination.
 void DrainTermination() {

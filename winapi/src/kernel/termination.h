@@ -28,4 +28,10 @@ bool TerminationPending();
 // windows have closed (ExitProcess): a daemon that sent it sees it so.
 bool TerminationReceived();
 
+// The display went away under the program (a compositor that quit): its
+// windows are asked to close as for SIGTERM, and the process then ends
+// with 1 whatever its loop returned, as it does when an X server goes.
+void NoteDisplayLost();
+bool DisplayLost();
+
 }  // namespace winapi
