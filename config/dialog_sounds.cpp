@@ -3,11 +3,14 @@
 // like any other.
 #include <windows.h>
 #include <commdlg.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "config/dialog.h"
 #include "config/dialog_parts.h"
+#include "config/dialog_texts.h"
 #include "saver/sound.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -21,10 +24,13 @@ const int kSoundBoxes[] = {IDC_SOUND_STARTUP, IDC_SOUND_CHANGE, IDC_SOUND_EXIT};
 
 }  // namespace
 
+// "WAVEﾌｧｲﾙ (*.wav)" in Shift-JIS, then its pattern; the literal's own
+// terminator is the second zero that ends the list.
+static const char kSoundFilter[] = "WAVE\xcc\xa7\xb2\xd9 (*.wav)\0*.wav\0";
+// The Help button that OFN_SHOWHELP adds has no handler.
+static const DWORD kSoundFileFlags = OFN_LONGNAMES | OFN_EXPLORER | OFN_SHOWHELP | OFN_HIDEREADONLY;
+
 int ChooseSoundFile(HWND owner, HINSTANCE instance, char* path) {
-  // "WAVEﾌｧｲﾙ (*.wav)" in Shift-JIS, then its pattern; the literal's own
-  // terminator is the second zero that ends the list.
-  static const char kFilter[] = "WAVE\xcc\xa7\xb2\xd9 (*.wav)\0*.wav\0";
   char title[260];
   title[0] = 0;
   OPENFILENAMEA ofn;
@@ -32,23 +38,65 @@ int ChooseSoundFile(HWND owner, HINSTANCE instance, char* path) {
   ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
   ofn.hwndOwner = owner;
   ofn.hInstance = instance;
-  ofn.lpstrFilter = kFilter;
+  ofn.lpstrFilter = kSoundFilter;
   ofn.lpstrFile = path;
   ofn.nMaxFile = 260;
   ofn.lpstrFileTitle = title;
   ofn.nMaxFileTitle = sizeof title;
-  // The Help button that OFN_SHOWHELP adds has no handler.
-  ofn.Flags = OFN_LONGNAMES | OFN_EXPLORER | OFN_SHOWHELP | OFN_HIDEREADONLY;
+  ofn.Flags = kSoundFileFlags;
   return GetOpenFileNameA(&ofn);
 }
 
-// The chosen sound starts at once, while the dialog goes on.
+// The same dialog in UTF-16, for the NT family: the filter's Japanese goes
+// in through code page 932 and the current sound through the ANSI code
+// page; the chosen file comes back in `chosen` (260 units) as the system
+// names it.
+static BOOL ChooseSoundFileUnicode(HWND owner, HINSTANCE instance, const char* path,
+                                   WCHAR* chosen) {
+  ScreenText filter, pattern, current;
+  AddOwnText(&filter, kSoundFilter);
+  AddOwnText(&pattern, kSoundFilter + std::strlen(kSoundFilter) + 1);
+  std::basic_string<WCHAR> list = filter.wide;
+  list += WCHAR(0);
+  list += pattern.wide;
+  list += WCHAR(0);
+  AddSystemText(&current, path);
+  size_t kept = std::min<size_t>(current.wide.size(), 259);
+  std::memcpy(chosen, current.wide.data(), kept * sizeof(WCHAR));
+  chosen[kept] = 0;
+  WCHAR title[260];
+  title[0] = 0;
+  OPENFILENAMEW ofn;
+  std::memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = instance;
+  ofn.lpstrFilter = list.c_str();
+  ofn.lpstrFile = chosen;
+  ofn.nMaxFile = 260;
+  ofn.lpstrFileTitle = title;
+  ofn.nMaxFileTitle = 260;
+  ofn.Flags = kSoundFileFlags;
+  return GetOpenFileNameW(&ofn);
+}
+
+// The chosen sound starts at once, while the dialog goes on. On the NT
+// family the box takes the name as the system gave it: one that the ANSI
+// code page cannot hold stays there unplayed, for OK to refuse with its
+// message.
 void BrowseForSound(HWND dialog, int box) {
   char path[260];
   GetDlgItemTextA(dialog, box, path, 256);
-  if (ChooseSoundFile(dialog, ProgramInstance(), path) != 1) return;
-  PlaySoundFile(path, 0);
-  SetDlgItemTextA(dialog, box, path);
+  if (!UsesUnicodeDialogs()) {
+    if (ChooseSoundFile(dialog, ProgramInstance(), path) != 1) return;
+    PlaySoundFile(path, 0);
+    SetDlgItemTextA(dialog, box, path);
+    return;
+  }
+  WCHAR chosen[260];
+  if (ChooseSoundFileUnicode(dialog, ProgramInstance(), path, chosen) != 1) return;
+  SendDlgItemMessageW(dialog, box, WM_SETTEXT, 0, (LPARAM)chosen);
+  if (GetSystemTextItem(dialog, box, path, sizeof path) == kTextFits) PlaySoundFile(path, 0);
 }
 
 // Each sound plays to its end before the next; the texts come from the

@@ -83,15 +83,19 @@ TEST_CASE("Browse asks for a WAVE file with the box's text as the initial name")
     const OPENFILENAMEA& ofn = g_seen.ofn;
     CHECK_MSG(g_seen.file == c.initial, "button %d: initial name [%s]", c.button,
               g_seen.file.c_str());
-    // "WAVEﾌｧｲﾙ (*.wav)" in Shift-JIS, its pattern, the double zero.
-    CHECK(g_seen.filter == std::string("WAVE\xcc\xa7\xb2\xd9 (*.wav)\0*.wav\0\0", 24));
+    // "WAVEﾌｧｲﾙ (*.wav)", its pattern, the double zero: asked for through
+    // GetOpenFileNameW, the program's Shift-JIS read with code page 932,
+    // and here in the ANSI code page, UTF-8, with room for three bytes a
+    // unit.
+    CHECK(g_seen.filter ==
+          std::string("WAVE\xef\xbe\x8c\xef\xbd\xa7\xef\xbd\xb2\xef\xbe\x99 (*.wav)\0*.wav\0\0", 32));
     CHECK_EQ(ofn.lStructSize, OPENFILENAME_SIZE_VERSION_400A);
     CHECK(ofn.hwndOwner == dialog);
     CHECK(ofn.lpstrCustomFilter == nullptr);
     CHECK_EQ(ofn.nFilterIndex, 0);
-    CHECK_EQ(ofn.nMaxFile, 260);
+    CHECK_EQ(ofn.nMaxFile, 3 * 260);
     CHECK(g_seen.title.empty());
-    CHECK_EQ(ofn.nMaxFileTitle, 260);
+    CHECK_EQ(ofn.nMaxFileTitle, 3 * 260);
     CHECK(ofn.lpstrInitialDir == nullptr && ofn.lpstrTitle == nullptr &&
           ofn.lpstrDefExt == nullptr);
     CHECK_EQ(ofn.Flags, 0x00280014);

@@ -344,6 +344,7 @@ bool Holds(const std::wstring& texts, const wchar_t* part) {
 }
 
 HWND WaitForMessageBox(const ProgramRun& run, DWORD ms);
+HWND WaitForOtherWindow(const ProgramRun& run, HWND known, DWORD ms);
 
 TEST_CASE("any code page: dialogs 2003, 104 and 106 and the message boxes read in Japanese") {
   if (const char* acp = std::getenv("QUIBEX_TEST_ACP"))
@@ -387,6 +388,21 @@ TEST_CASE("any code page: dialogs 2003, 104 and 106 and the message boxes read i
     CHECK(Holds(about_texts, L"\x7121\x4FDD\x8A3C"));  // 無保証
     PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     CHECK(WaitUntilGone(about, 10000));
+  }
+
+  // Browse: the open-file dialog's file type, "WAVEﾌｧｲﾙ (*.wav)".
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_STARTUP, BN_CLICKED), 0);
+  HWND chooser = WaitForOtherWindow(run, dialog, 20000);
+  CHECK_MSG(chooser != nullptr, "no open-file dialog");
+  if (chooser) {
+    const int kFileTypes = 0x470;  // cmb1 of the platform's open-file dialog
+    wchar_t type[128] = {};
+    for (DWORD start = GetTickCount(); !type[0] && GetTickCount() - start < 10000; Sleep(50))
+      SendDlgItemMessageW(chooser, kFileTypes, CB_GETLBTEXT, 0, (LPARAM)type);
+    CHECK_MSG(std::wcscmp(type, L"WAVE\xFF8C\xFF67\xFF72\xFF99 (*.wav)") == 0, "file type [%s]",
+              Shown(type).c_str());
+    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    CHECK(WaitUntilGone(chooser, 10000));
   }
 
   // A sound path with a character that code page 1252 lacks ("音") is
@@ -457,6 +473,30 @@ HWND WaitForMessageBox(const ProgramRun& run, DWORD ms) {
   for (DWORD start = GetTickCount(); !box.found && GetTickCount() - start < ms; Sleep(50))
     EnumWindows(FindMessageBox, (LPARAM)&box);
   return box.found;
+}
+
+struct OtherSearch {
+  DWORD process_id;
+  HWND known, found;
+};
+
+BOOL CALLBACK FindOtherWindow(HWND window, LPARAM param) {
+  OtherSearch* s = (OtherSearch*)param;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == s->process_id && window != s->known && IsWindowVisible(window)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible top-level window of the program's other than `known`.
+HWND WaitForOtherWindow(const ProgramRun& run, HWND known, DWORD ms) {
+  OtherSearch other = {run.process.dwProcessId, known, nullptr};
+  for (DWORD start = GetTickCount(); !other.found && GetTickCount() - start < ms; Sleep(50))
+    EnumWindows(FindOtherWindow, (LPARAM)&other);
+  return other.found;
 }
 
 int main(int argc, char** argv) {

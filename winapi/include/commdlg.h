@@ -29,8 +29,32 @@ typedef struct tagOFNA {
   LPCSTR lpTemplateName;
 } OPENFILENAMEA, *LPOPENFILENAMEA;
 
+typedef struct tagOFNW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  LPCWSTR lpstrFilter;
+  LPWSTR lpstrCustomFilter;
+  DWORD nMaxCustFilter;
+  DWORD nFilterIndex;
+  LPWSTR lpstrFile;
+  DWORD nMaxFile;
+  LPWSTR lpstrFileTitle;
+  DWORD nMaxFileTitle;
+  LPCWSTR lpstrInitialDir;
+  LPCWSTR lpstrTitle;
+  DWORD Flags;
+  WORD nFileOffset;
+  WORD nFileExtension;
+  LPCWSTR lpstrDefExt;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+} OPENFILENAMEW, *LPOPENFILENAMEW;
+
 #define CDSIZEOF_STRUCT(type, field) (((size_t) & ((type*)0)->field) + sizeof(((type*)0)->field))
 #define OPENFILENAME_SIZE_VERSION_400A CDSIZEOF_STRUCT(OPENFILENAMEA, lpTemplateName)
+#define OPENFILENAME_SIZE_VERSION_400W CDSIZEOF_STRUCT(OPENFILENAMEW, lpTemplateName)
 
 #define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002
@@ -44,3 +68,6 @@ typedef struct tagOFNA {
 #define OFN_LONGNAMES 0x00200000
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
+// The same, its texts in UTF-16; here they go through the ANSI code page
+// (UTF-8), which holds every one of them.
+BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn);
