@@ -30,21 +30,30 @@ static const char kSoundFilter[] = "WAVE\xcc\xa7\xb2\xd9 (*.wav)\0*.wav\0";
 // The Help button that OFN_SHOWHELP adds has no handler.
 static const DWORD kSoundFileFlags = OFN_LONGNAMES | OFN_EXPLORER | OFN_SHOWHELP | OFN_HIDEREADONLY;
 
-int ChooseSoundFile(HWND owner, HINSTANCE instance, char* path) {
-  char title[260];
+// The record both forms fill alike: the filter, the 260-character file
+// box, a title box that nothing reads, the flags.
+template <class Record, class Char>
+BOOL AskForSoundFile(HWND owner, HINSTANCE instance, DWORD record_size, const Char* filter,
+                     Char* file, BOOL(WINAPI* ask)(Record*)) {
+  Char title[260];
   title[0] = 0;
-  OPENFILENAMEA ofn;
+  Record ofn;
   std::memset(&ofn, 0, sizeof ofn);
-  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+  ofn.lStructSize = record_size;
   ofn.hwndOwner = owner;
   ofn.hInstance = instance;
-  ofn.lpstrFilter = kSoundFilter;
-  ofn.lpstrFile = path;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = file;
   ofn.nMaxFile = 260;
   ofn.lpstrFileTitle = title;
-  ofn.nMaxFileTitle = sizeof title;
+  ofn.nMaxFileTitle = 260;
   ofn.Flags = kSoundFileFlags;
-  return GetOpenFileNameA(&ofn);
+  return ask(&ofn);
+}
+
+int ChooseSoundFile(HWND owner, HINSTANCE instance, char* path) {
+  return AskForSoundFile<OPENFILENAMEA, char>(owner, instance, OPENFILENAME_SIZE_VERSION_400A,
+                                              kSoundFilter, path, GetOpenFileNameA);
 }
 
 // The same dialog in UTF-16, for the NT family: the filter's Japanese goes
@@ -64,20 +73,8 @@ static BOOL ChooseSoundFileUnicode(HWND owner, HINSTANCE instance, const char* p
   size_t kept = std::min<size_t>(current.wide.size(), 259);
   std::memcpy(chosen, current.wide.data(), kept * sizeof(WCHAR));
   chosen[kept] = 0;
-  WCHAR title[260];
-  title[0] = 0;
-  OPENFILENAMEW ofn;
-  std::memset(&ofn, 0, sizeof ofn);
-  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
-  ofn.hwndOwner = owner;
-  ofn.hInstance = instance;
-  ofn.lpstrFilter = list.c_str();
-  ofn.lpstrFile = chosen;
-  ofn.nMaxFile = 260;
-  ofn.lpstrFileTitle = title;
-  ofn.nMaxFileTitle = 260;
-  ofn.Flags = kSoundFileFlags;
-  return GetOpenFileNameW(&ofn);
+  return AskForSoundFile<OPENFILENAMEW, WCHAR>(owner, instance, OPENFILENAME_SIZE_VERSION_400W,
+                                               list.c_str(), chosen, GetOpenFileNameW);
 }
 
 // The chosen sound starts at once, while the dialog goes on. On the NT
