@@ -16,6 +16,8 @@ static_assert(std::size(kEffectSlugs) == kEffectCount);
 
 void DrawEffect(RenderSetup* s, const Case& c) {
   EffectDrawFns[c.effect](nullptr, s->window_dc, s->state);
+  // What GDI holds back to draw together is part of the frame.
+  GdiFlush();
   s->state->frame_count++;
 }
 

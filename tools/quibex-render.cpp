@@ -290,9 +290,8 @@ int main(int argc, char** argv) {
     if (o.switch_every > 0 && frame > 0 && frame % o.switch_every == 0) SwitchEffect(setup.state);
     auto start = std::chrono::steady_clock::now();
     DrawFrame(nullptr, setup.window_dc, setup.state);
-#ifdef _WIN32
+    // A frame's cost includes the drawing GDI holds back to do together.
     GdiFlush();
-#endif
     if (o.time && frame >= o.out_from && (frame - o.out_from) % (o.settle + o.timed) >= o.settle)
       frame_ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -2,6 +2,7 @@
 // StretchBlt calls from a fixed seed give the same pixels through both,
 // and the reference's stretches the pixels of the closed formulas of
 // stretch_model.h. Run once for each set of processor kernels.
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -185,6 +186,96 @@ TEST_CASE("a stretch of the same shape as the one before gives its own pixels") 
     const std::string where =
         raster_paths::FirstDifference(k.second, reference, raster_paths::Draw(k.second, true));
     CHECK_MSG(where.empty(), "%s: %s: %s", k.what, k.second.Describe().c_str(), where.c_str());
+  }
+}
+
+TEST_CASE("tall narrow calls held back to draw together give the pixels of the calls in turn") {
+  // Sequences of tall narrow copies and fills among three compatible
+  // bitmaps and a DIB section, mixed with what must draw the held columns
+  // first: columns further left, onto another surface or by another kind,
+  // a wide copy, GetPixel and SetPixel, the DIB's pixels written in memory,
+  // and deleting a bitmap while columns are held on it (ASan sees a late
+  // write). Each sequence is drawn through the tuned and the reference
+  // paths; every surface and every pixel read must agree.
+  constexpr int kW = 90, kH = 150;
+  SeededPick pick{std::mt19937(kSeed + 2)};
+  int failures = 0;
+  for (int round = 0; round < 150 && failures < 3; ++round) {
+    const uint32_t seed = (uint32_t)pick(0, 1 << 30);
+    std::vector<uint32_t> pixels[2];
+    std::vector<COLORREF> read[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      winapi::gdi::SetFastPaths(fast);
+      SeededPick p{std::mt19937(seed)};
+      Dib dibs[4] = {Dib(kW, kH), Dib(kW, kH), Dib(kW, kH), Dib(kW, kH)};
+      for (int i = 0; i < 4; ++i) dibs[i].FillRandom(seed + i);
+      std::unique_ptr<raster_paths::CompatibleCopy> copies[3];
+      for (int i = 0; i < 3; ++i) copies[i] = std::make_unique<raster_paths::CompatibleCopy>(dibs[i]);
+      auto dc_of = [&](int i) { return i < 3 ? copies[i]->dc : dibs[3].dc; };
+      HBRUSH brush = CreateSolidBrush((COLORREF)p(0, 0xFFFFFF));
+      int cursor = 0;
+      int last_x = 0, last_y = 0;  // a pixel of the last column, for the calls that follow
+      for (int step = 0; step < 40; ++step) {
+        const int what = p(0, 11);
+        const HDC dst = dc_of(p(0, 3)), src = dc_of(p(0, 3));
+        auto point = [&](int* x, int* y) {
+          const bool on_column = p(0, 1);
+          *x = on_column ? std::clamp(last_x, 0, kW - 1) : p(0, kW - 1);
+          *y = on_column ? std::clamp(last_y, 0, kH - 1) : p(0, kH - 1);
+        };
+        if (what < 7) {
+          // A run of columns as a frame draws them: one destination, one
+          // kind, each at or right of the one before, now and then not.
+          static const DWORD kFills[] = {BLACKNESS, WHITENESS, PATCOPY};
+          const bool copy = what < 4;
+          const DWORD fill = kFills[p(0, 2)];
+          HGDIOBJ old = copy ? nullptr : SelectObject(dst, brush);
+          for (int n = p(1, 6); n > 0; --n) {
+            const int x = p(0, 4) ? cursor : p(-4, kW);
+            const int w = p(1, 17), y = p(-20, 40), h = p(50, kH + 20);
+            cursor = x + w + p(0, 2);
+            last_x = x + w / 2, last_y = y + h / 2;
+            if (copy)
+              BitBlt(dst, x, y, w, h, src, p(-4, kW), p(-20, 40), SRCCOPY);
+            else
+              PatBlt(dst, x, y, w, h, fill);
+          }
+          if (!copy) SelectObject(dst, old);
+        } else if (what == 7) {
+          BitBlt(dst, p(-10, 10), p(-10, 10), kW, p(1, kH), src, 0, p(0, 20), p(0, 1) ? SRCCOPY : SRCAND);
+        } else if (what == 8) {
+          int x, y;
+          point(&x, &y);
+          read[fast].push_back(GetPixel(dst, x, y));
+        } else if (what == 9) {
+          int x, y;
+          point(&x, &y);
+          SetPixel(dst, x, y, (COLORREF)p(0, 0xFFFFFF));
+        } else if (what == 10) {
+          int x, y;
+          point(&x, &y);
+          dibs[3].At(x, y) = (uint32_t)p(0, 0xFFFFFF);
+        } else {
+          // A bitmap of its own with columns held on it, deleted.
+          HDC dc = CreateCompatibleDC(nullptr);
+          HBITMAP bitmap = CreateCompatibleBitmap(dibs[0].dc, kW, kH);
+          HGDIOBJ old = SelectObject(dc, bitmap);
+          for (int x = 0; x < 40; x += 8) BitBlt(dc, x, 0, 8, kH, src, x, 0, SRCCOPY);
+          SelectObject(dc, old);
+          DeleteObject(bitmap);
+          DeleteDC(dc);
+        }
+      }
+      DeleteObject(brush);
+      for (int i = 0; i < 3; ++i) copies[i]->Restore();
+      for (Dib& d : dibs)
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) pixels[fast].push_back(d.At(x, y));
+    }
+    winapi::gdi::SetFastPaths(true);
+    const bool same = pixels[0] == pixels[1] && read[0] == read[1];
+    CHECK_MSG(same, "sequence of seed %u: %s", seed, pixels[0] != pixels[1] ? "the surfaces differ" : "a GetPixel differs");
+    failures += !same;
   }
 }
 

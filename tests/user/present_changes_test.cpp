@@ -98,6 +98,36 @@ TEST_F(PresentChangesTest, EveryDrawingCallReachesTheScreenWhenItsDCIsGivenBack)
   DeleteObject(bitmap);
 }
 
+// Tall narrow copies and fills are held back to be drawn together
+// (gdi/fast/held_columns.h): giving the DC back still presents their
+// pixels, read here straight off the screen with no drawing call between.
+TEST_F(PresentChangesTest, ColumnsHeldBackReachTheScreenWhenTheirDCIsGivenBack) {
+  constexpr int kTall = 100;
+  DestroyWindow(window_);
+  ASSERT_TRUE(WinapiSetScreenSize(kWidth, kTall));
+  window_ = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kTall);
+  ASSERT_NE(window_, nullptr);
+  Pump();
+  HDC screen = GetDC(nullptr);
+  HDC source = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kTall);
+  ReleaseDC(nullptr, screen);
+  SelectObject(source, bitmap);
+  PatBlt(source, 0, 0, kWidth, kTall, WHITENESS);
+  HDC dc = GetDC(window_);
+  PatBlt(dc, 0, 0, kWidth, kTall, BLACKNESS);
+  for (int x = 0; x < 32; x += 8) BitBlt(dc, x, 0, 8, kTall, source, x, 0, SRCCOPY);
+  ReleaseDC(window_, dc);
+  EXPECT_EQ(ScreenPixel(5, 90), 0xFFFFFFu) << "a copied column was not presented";
+  dc = GetDC(window_);
+  for (int x = 0; x < 32; x += 2) PatBlt(dc, x, 0, 1, kTall, BLACKNESS);
+  ReleaseDC(window_, dc);
+  EXPECT_EQ(ScreenPixel(4, 80), 0u) << "a filled column was not presented";
+  EXPECT_EQ(ScreenPixel(5, 80), 0xFFFFFFu);
+  DeleteDC(source);
+  DeleteObject(bitmap);
+}
+
 // A pixel of the screen that the program did not draw on is left as it is
 // when the window presents a change elsewhere.
 TEST_F(PresentChangesTest, APresentSendsOnlyWhatDrawingChanged) {

@@ -30,11 +30,7 @@ static HDC CaptureSurface(HDC window_dc, int width, int height, HBITMAP* picture
   return dc;
 }
 
-static void Flush() {
-#ifdef _WIN32
-  GdiFlush();
-#endif
-}
+static void Flush() { GdiFlush(); }
 
 bool BeginRender(RenderSetup* s, const Image* desktop, int width, int height, int preview,
                  int dynamic) {

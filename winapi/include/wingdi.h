@@ -158,6 +158,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x,
                        int src_y, int src_width, int src_height, DWORD rop);
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+BOOL WINAPI GdiFlush(void);
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 int WINAPI SetStretchBltMode(HDC dc, int mode);

@@ -20,7 +20,15 @@ struct Surface {
   int height = 0;
   int stride = 0;
   SurfaceChanges* changes = nullptr;
+  // The program addresses these pixels itself (a DIB section's), reading
+  // and writing them without a call.
+  bool exposed = false;
 };
+
+// Draws what GDI holds back to draw together (gdi/fast/held_columns.h).
+// USER calls it before it hands a window's pixels to the display, reads a
+// parent's pixels into a new window's surface, or frees a surface.
+void DrawHeldDrawing();
 
 // The row stride for a surface of `width` pixels whose layout only this
 // library sees (a compatible bitmap, a window): rows an odd number of

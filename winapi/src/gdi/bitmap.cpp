@@ -29,6 +29,7 @@ HBITMAP NewBitmap(int width, int height, bool dib, bool bottom_up) {
   // rows from the top.
   uint32_t* top = bottom_up ? b->pixels.get() + (size_t)(height - 1) * stride : b->pixels.get();
   b->surface = Surface{top, width, height, bottom_up ? -stride : stride};
+  b->surface.exposed = dib;
   return AddObject(std::move(b));
 }
 

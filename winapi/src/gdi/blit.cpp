@@ -16,6 +16,13 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   ReferenceCombineRect(dst, area, src, sx, sy, rop, pattern);
 }
 
+void HoldOrCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
+                       const Rop& rop, uint32_t pattern) {
+  if (FastPathsOn() && HoldColumn(dst, area, src, sx, sy, rop, pattern)) return;
+  DrawHeldColumnsNow();
+  CombineRect(dst, area, src, sx, sy, rop, pattern);
+}
+
 bool BrushPattern(HBRUSH brush, uint32_t* pattern) {
   BrushObject* b = FindBrush(brush);
   if (!b || b->null) return false;
@@ -30,7 +37,7 @@ BOOL PatternBlt(DcObject& dc, HBRUSH brush, int x, int y, int width, int height,
   if (RopUsesPattern(r.code) && !BrushPattern(brush, &pattern)) return TRUE;
   Rect area = Intersect(RectOfExtent(x, y, width, height), DrawableRect(dc));
   NoteDrawn(*dc.surface, area);
-  CombineRect(*dc.surface, area, nullptr, 0, 0, r, pattern);
+  HoldOrCombineRect(*dc.surface, area, nullptr, 0, 0, r, pattern);
   return TRUE;
 }
 
@@ -58,7 +65,7 @@ using namespace winapi;
 using namespace winapi::gdi;
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-  DcObject* d = FindDc(dc);
+  DcObject* d = FindDcToDraw(dc);
   return d ? PatternBlt(*d, d->brush, x, y, width, height, rop) : FALSE;
 }
 
@@ -75,7 +82,7 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
   if (!BlitArea(x, y, width, height, DrawableRect(d), SurfaceRect(*s.surface), dx, dy, &area)) return TRUE;
   const int sx = (int)(area.left + dx), sy = (int)(area.top + dy);
   NoteDrawn(*d.surface, area);
-  CombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
+  HoldOrCombineRect(*d.surface, area, s.surface, sx, sy, r, pattern);
   return TRUE;
 }
 
@@ -83,7 +90,7 @@ __attribute__((always_inline)) inline BOOL BlitFrom(DcObject& d, DcObject& s, in
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                    DWORD rop) {
-  DcObject* d = FindDc(dest);
+  DcObject* d = FindDcToDraw(dest);
   if (!d) return FALSE;
   // Plain copies, most calls, need neither a pattern nor the operation's
   // entry looked up. A frame of dots is seventy small ones at random
@@ -91,7 +98,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
   // of as many calls as its window of instructions in flight holds, so
   // every instruction a call saves lets more of them overlap.
   if (rop == SRCCOPY) {
-    DcObject* s = FindDc(src);
+    DcObject* s = FindDcToDraw(src);
     return s ? BlitFrom(*d, *s, x, y, width, height, src_x, src_y, g_rops[0xCC], 0) : FALSE;
   }
   SourceBlt call;
@@ -119,6 +126,11 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
   Rect area = DrawableRect(*d);
   if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return CLR_INVALID;
   return ColourOfPixel(RowOf(*d->surface, y)[x]);
+}
+
+BOOL WINAPI GdiFlush() {
+  DrawHeldColumnsNow();
+  return TRUE;
 }
 
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "gdi/fast/held_columns.h"
 #include "surface.h"
 
 namespace winapi::gdi {
@@ -111,8 +112,19 @@ __attribute__((always_inline)) inline T* Find(HGDIOBJ handle, ObjectType type) {
   GdiObject* o = FindObject(handle);
   return o && o->type == type ? static_cast<T*>(o) : nullptr;
 }
-inline DcObject* FindDc(HDC dc) { return Find<DcObject>(dc, ObjectType::Dc); }
-inline BitmapObject* FindBitmap(HGDIOBJ h) { return Find<BitmapObject>(h, ObjectType::Bitmap); }
+// Finding a DC or a bitmap draws the columns held back first
+// (fast/held_columns.h): whatever the caller does next sees their pixels.
+inline DcObject* FindDc(HDC dc) {
+  DrawHeldColumnsNow();
+  return Find<DcObject>(dc, ObjectType::Dc);
+}
+inline BitmapObject* FindBitmap(HGDIOBJ h) {
+  DrawHeldColumnsNow();
+  return Find<BitmapObject>(h, ObjectType::Bitmap);
+}
+// BitBlt's and PatBlt's own lookup, which leaves the held columns held:
+// their call may join them (HoldOrCombineRect, blit.h).
+inline DcObject* FindDcToDraw(HDC dc) { return Find<DcObject>(dc, ObjectType::Dc); }
 inline BrushObject* FindBrush(HGDIOBJ h) { return Find<BrushObject>(h, ObjectType::Brush); }
 
 // The 1x1 bitmap a fresh memory DC holds (also what CreateCompatibleBitmap

@@ -109,4 +109,11 @@ inline void CopyShortRows(uint32_t* d, ptrdiff_t d_step, const uint32_t* s, ptrd
 
 inline void CopyShortRow(uint32_t* d, const uint32_t* s, int n) { CopyShortRows(d, 0, s, 0, n, 1); }
 
+// `rows` rows of `n` pixels set to `value`, `step` pixels apart: narrow
+// columns inline rather than a call per row.
+inline void FillShortRows(uint32_t* d, ptrdiff_t step, uint32_t value, int n, int rows) {
+  for (int i = 0; i < rows; ++i, d += step)
+    for (int k = 0; k < n; ++k) d[k] = value;
+}
+
 }  // namespace winapi::gdi

@@ -116,6 +116,7 @@ void EraseNow(HWND window) {
 // window's drawing, and the parts outside `rect`.
 void PresentRect(Window* w, const RECT& rect) {
   if (!w->native || !IsShown(w)) return;
+  DrawHeldDrawing();
   if (int count = TakeChanges(w->changes, rect))
     ActiveBackend().Present(w->native, w->surface, w->changes.list.get(), count);
 }

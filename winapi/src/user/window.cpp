@@ -57,6 +57,7 @@ constexpr long long kMaxWindowPixels = 1LL << 28;
 // its own. Everything on it counts as changed until it is first shown.
 // False when it cannot have one.
 bool InitSurface(Window* w) {
+  DrawHeldDrawing();
   int width = Width(w->rect), height = Height(w->rect);
   long long pixels = (long long)std::max(1, width) * std::max(1, height);
   if (pixels > kMaxWindowPixels) return false;
@@ -103,6 +104,7 @@ void FreeWindow(HWND window) {
   KillTimersOf(window);
   DropMessagesFor(window);
   DropWindowDCs(window);
+  DrawHeldDrawing();
   if (w->native) ActiveBackend().DestroyNativeWindow(w->native);
   g_windows.erase((uintptr_t)window);
 }
@@ -221,6 +223,7 @@ bool MatchesWindow(HWND filter, HWND window) {
 }
 
 void ResetWindows() {
+  DrawHeldDrawing();
   for (auto& [key, w] : g_windows) {
     if (w->own_dc) DeleteSurfaceDC(w->own_dc);
     if (w->native) ActiveBackend().DestroyNativeWindow(w->native);

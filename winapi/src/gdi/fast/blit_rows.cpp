@@ -15,16 +15,6 @@ namespace winapi::gdi {
 
 namespace {
 
-// A fill value for the operations that set pixels without reading any.
-bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
-  switch (rop.code) {
-    case 0x00: *value = 0; return true;            // BLACKNESS
-    case 0xF0: *value = pattern; return true;      // PATCOPY
-    case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
-    default: return false;
-  }
-}
-
 // Narrow copies of at least kPrefetchedColumn rows ask for their rows
 // kPrefetchRows ahead, kColumnGroup rows at a time.
 constexpr int kPrefetchedColumn = 64, kPrefetchRows = 64, kColumnGroup = 8;
@@ -75,6 +65,15 @@ constexpr size_t kStreamingBytes = (size_t)16 << 20;
 
 }  // namespace
 
+bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {
+  switch (rop.code) {
+    case 0x00: *value = 0; return true;            // BLACKNESS
+    case 0xF0: *value = pattern; return true;      // PATCOPY
+    case 0xFF: *value = 0xFFFFFFFFu; return true;  // WHITENESS
+    default: return false;
+  }
+}
+
 bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                      const Rop& rop, uint32_t pattern) {
   int w = area.Width(), h = area.Height();
@@ -102,11 +101,7 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
     return true;
   }
   if (fill && w <= 16) {
-    // Narrow columns are filled inline rather than by a call per row.
-    for (int i = 0; i < h; ++i) {
-      uint32_t* d = RowOf(dst, area.top + i) + area.left;
-      for (int k = 0; k < w; ++k) d[k] = value;
-    }
+    FillShortRows(RowOf(dst, area.top) + area.left, dst.stride, value, w, h);
     return true;
   }
   // Going up when the destination lies below the source keeps every row

@@ -36,6 +36,17 @@ void SetFastPaths(bool on);
 bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                      const Rop& rop, uint32_t pattern);
 
+// The pixel an operation that reads no pixel sets (BLACKNESS, PATCOPY,
+// WHITENESS); false for every other operation.
+bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value);
+
+// Holds BitBlt's or PatBlt's copy from another surface or constant fill
+// of a tall narrow `area` with the columns held already, drawing those
+// first when it cannot join them (held_columns.h); false, with nothing done
+// or drawn, for a call that is not held.
+bool HoldColumn(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy, const Rop& rop,
+                uint32_t pattern);
+
 // StretchBlt past the API layer, tuned: false, with nothing done, for a
 // call that no row of its table of paths fits (stretch_tables.cpp).
 bool FastStretch(const StretchCall& call);
