@@ -297,13 +297,29 @@ void GatherTwoRows(const Plan& p, const uint32_t* __restrict row0, const uint32_
 
 // A halving on both axes: each destination pixel merges a 2 x 2 block, in
 // one pass over the two source rows.
+// A pair of source rows merged into one destination row, their lines asked
+// for kHalveAhead pixels ahead of the loads: a pair of 3840-pixel rows is
+// eight pages, and the processor's own prefetching starts over at each.
+constexpr int kHalveAhead = 1024;
+
+template <class F>
+void HalveRowPair(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, F f) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __builtin_prefetch(r0 + 2 * i + kHalveAhead);
+    __builtin_prefetch(r1 + 2 * i + kHalveAhead);
+    MapQuads(out + i, r0 + 2 * i, r1 + 2 * i, 8, f);
+  }
+  MapQuads(out + i, r0 + 2 * i, r1 + 2 * i, n - i, f);
+}
+
 void HalveRows(const Plan& p, const SourceSpan& span, uint32_t* out) {
   const uint32_t* r0 = RowOf(*p.src, span.first) + p.col0 + p.first[0];
   const uint32_t* r1 = RowOf(*p.src, span.first + 1) + p.col0 + p.first[0];
   if (p.merge == Merge::And)
-    MapQuads(out, r0, r1, p.width, [](auto a, auto b) { return a & b; });
+    HalveRowPair(out, r0, r1, p.width, [](auto a, auto b) { return a & b; });
   else
-    MapQuads(out, r0, r1, p.width, [](auto a, auto b) { return a | b; });
+    HalveRowPair(out, r0, r1, p.width, [](auto a, auto b) { return a | b; });
 }
 
 // An order of the destination rows [top, top + height) in which no row is
