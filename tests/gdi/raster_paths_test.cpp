@@ -189,93 +189,166 @@ TEST_CASE("a stretch of the same shape as the one before gives its own pixels") 
   }
 }
 
-TEST_CASE("tall narrow calls held back to draw together give the pixels of the calls in turn") {
-  // Sequences of tall narrow copies and fills among three compatible
-  // bitmaps and a DIB section, mixed with what must draw the held columns
-  // first: columns further left, onto another surface or by another kind,
-  // a wide copy, GetPixel and SetPixel, the DIB's pixels written in memory,
-  // and deleting a bitmap while columns are held on it (ASan sees a late
-  // write). Each sequence is drawn through the tuned and the reference
-  // paths; every surface and every pixel read must agree.
-  constexpr int kW = 90, kH = 150;
+TEST_CASE("calls held back to draw together give the pixels of the calls in turn") {
+  // Sequences of tall narrow columns and of large copies, combines and
+  // fills among three compatible bitmaps and a DIB section, mixed with
+  // what must draw the held calls first: GetPixel and SetPixel, the DIB's
+  // pixels written in memory, calls that are not held, and deleting a
+  // bitmap while calls are held on it (ASan sees a late write). The tall
+  // surfaces span several bands of rows, and their calls read and write
+  // rows of other bands. Each sequence is drawn through the tuned and the
+  // reference paths; every surface and every pixel read must agree.
+  const struct {
+    int width, height, rounds;
+  } kShapes[] = {{90, 150, 150}, {560, 1100, 40}};
   SeededPick pick{std::mt19937(kSeed + 2)};
   int failures = 0;
-  for (int round = 0; round < 150 && failures < 3; ++round) {
-    const uint32_t seed = (uint32_t)pick(0, 1 << 30);
+  for (const auto& shape : kShapes) {
+    const int kW = shape.width, kH = shape.height;
+    for (int round = 0; round < shape.rounds && failures < 3; ++round) {
+      const uint32_t seed = (uint32_t)pick(0, 1 << 30);
+      std::vector<uint32_t> pixels[2];
+      std::vector<COLORREF> read[2];
+      for (int fast = 0; fast < 2; ++fast) {
+        winapi::gdi::SetFastPaths(fast);
+        SeededPick p{std::mt19937(seed)};
+        Dib dibs[4] = {Dib(kW, kH), Dib(kW, kH), Dib(kW, kH), Dib(kW, kH)};
+        for (int i = 0; i < 4; ++i) dibs[i].FillRandom(seed + i);
+        std::unique_ptr<raster_paths::CompatibleCopy> copies[3];
+        for (int i = 0; i < 3; ++i) copies[i] = std::make_unique<raster_paths::CompatibleCopy>(dibs[i]);
+        auto dc_of = [&](int i) { return i < 3 ? copies[i]->dc : dibs[3].dc; };
+        // The brush is in every DC from the start: selecting it looks the DC
+        // up, which would draw what is held before the calls that test it.
+        HBRUSH brush = CreateSolidBrush((COLORREF)p(0, 0xFFFFFF));
+        HGDIOBJ old_brushes[4];
+        for (int i = 0; i < 4; ++i) old_brushes[i] = SelectObject(dc_of(i), brush);
+        static const DWORD kFills[] = {BLACKNESS, WHITENESS, PATCOPY};
+        static const DWORD kSourceRops[] = {SRCCOPY, SRCAND, SRCPAINT};
+        int cursor = 0;
+        int last_x = 0, last_y = 0;  // a pixel of the last call, for the calls that follow
+        for (int step = 0; step < 30; ++step) {
+          const int what = p(0, 10);
+          const HDC dst = dc_of(p(0, 3)), src = dc_of(p(0, 3));
+          auto point = [&](int* x, int* y) {
+            const bool on_last = p(0, 1);
+            *x = on_last ? std::clamp(last_x, 0, kW - 1) : p(0, kW - 1);
+            *y = on_last ? std::clamp(last_y, 0, kH - 1) : p(0, kH - 1);
+          };
+          if (what < 4) {
+            // A run of columns as a frame draws them: one destination, one
+            // kind, each right of the one before, now and then not.
+            const bool copy = what < 2;
+            const DWORD fill = kFills[p(0, 2)];
+            for (int n = p(1, 6); n > 0; --n) {
+              const int x = p(0, 4) ? cursor : p(-4, kW);
+              const int w = p(1, 17), y = p(-20, kH / 3), h = p(50, kH + 20);
+              cursor = x + w + p(0, 2);
+              last_x = x + w / 2, last_y = y + h / 2;
+              if (copy)
+                BitBlt(dst, x, y, w, h, src, p(-4, kW), p(-20, kH / 3), SRCCOPY);
+              else
+                PatBlt(dst, x, y, w, h, fill);
+            }
+          } else if (what < 7) {
+            // A run of large calls shifted up or down by up to a third of
+            // the surface, as shifted copies are, each among the bitmaps
+            // (the DIB now and then), so that calls read what the ones
+            // before them wrote, and write what they read.
+            for (int n = p(1, 5); n > 0; --n) {
+              const HDC to = dc_of(p(0, 9) ? p(0, 2) : 3), from = dc_of(p(0, 9) ? p(0, 2) : 3);
+              const int x = p(-20, 20), y = p(-kH / 3, kH / 3), w = kW - p(0, 40), h = p(kH / 2, kH);
+              last_x = x + w / 2, last_y = y + h / 2;
+              if (p(0, 3) == 0)
+                PatBlt(to, x, y, w, h, kFills[p(0, 2)]);
+              else
+                BitBlt(to, x, y, w, h, from, p(-20, 20), p(-kH / 3, kH / 3), kSourceRops[p(0, 2)]);
+            }
+          } else if (what == 7) {
+            int x, y;
+            point(&x, &y);
+            read[fast].push_back(GetPixel(dst, x, y));
+          } else if (what == 8) {
+            int x, y;
+            point(&x, &y);
+            SetPixel(dst, x, y, (COLORREF)p(0, 0xFFFFFF));
+          } else if (what == 9) {
+            int x, y;
+            point(&x, &y);
+            dibs[3].At(x, y) = (uint32_t)p(0, 0xFFFFFF);
+          } else {
+            // A bitmap of its own with calls held on it, deleted.
+            HDC dc = CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = CreateCompatibleBitmap(dibs[0].dc, kW, kH);
+            HGDIOBJ held = SelectObject(dc, bitmap);
+            for (int x = 0; x < 40; x += 8) BitBlt(dc, x, 0, 8, kH, src, x, 0, SRCCOPY);
+            BitBlt(dc, 0, 0, kW, kH, src, 0, 3, SRCPAINT);
+            SelectObject(dc, held);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+          }
+        }
+        for (int i = 0; i < 4; ++i) SelectObject(dc_of(i), old_brushes[i]);
+        DeleteObject(brush);
+        for (int i = 0; i < 3; ++i) copies[i]->Restore();
+        for (Dib& d : dibs)
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) pixels[fast].push_back(d.At(x, y));
+      }
+      winapi::gdi::SetFastPaths(true);
+      const bool same = pixels[0] == pixels[1] && read[0] == read[1];
+      CHECK_MSG(same, "%dx%d, sequence of seed %u: %s", kW, kH, seed,
+                pixels[0] != pixels[1] ? "the surfaces differ" : "a GetPixel differs");
+      failures += !same;
+    }
+  }
+}
+
+TEST_CASE("calls held back keep the order of the calls that meet across bands") {
+  // Three bitmaps of several bands of rows (U, T, S); each sequence has a
+  // call that must come behind another: it reads rows of another band that
+  // an earlier call writes, writes rows an earlier call reads from another
+  // band, or writes what an earlier call that is itself behind writes.
+  constexpr int kW = 520, kH = 1100;
+  struct Step {
+    int dst, src;  // 0 U, 1 T, 2 S; src -1 for a fill
+    int y, sy;
+    DWORD rop;     // 0: no step
+  };
+  const struct {
+    const char* what;
+    Step steps[3];
+  } kCases[] = {
+      // A combine is held with them, so that they are drawn in bands.
+      {"read from a band below what was written", {{1, 0, 0, 0, SRCCOPY}, {2, 1, 0, 300, SRCPAINT}, {}}},
+      {"written after a read from a band above", {{2, 1, 400, 0, SRCAND}, {1, -1, 0, 0, BLACKNESS}, {}}},
+      {"written after a write that is behind",
+       {{1, 0, 0, 0, SRCCOPY}, {2, 1, 0, 300, SRCPAINT}, {2, -1, 0, 0, WHITENESS}}},
+  };
+  for (const auto& k : kCases) {
     std::vector<uint32_t> pixels[2];
-    std::vector<COLORREF> read[2];
     for (int fast = 0; fast < 2; ++fast) {
       winapi::gdi::SetFastPaths(fast);
-      SeededPick p{std::mt19937(seed)};
-      Dib dibs[4] = {Dib(kW, kH), Dib(kW, kH), Dib(kW, kH), Dib(kW, kH)};
-      for (int i = 0; i < 4; ++i) dibs[i].FillRandom(seed + i);
+      Dib dibs[3] = {Dib(kW, kH), Dib(kW, kH), Dib(kW, kH)};
       std::unique_ptr<raster_paths::CompatibleCopy> copies[3];
-      for (int i = 0; i < 3; ++i) copies[i] = std::make_unique<raster_paths::CompatibleCopy>(dibs[i]);
-      auto dc_of = [&](int i) { return i < 3 ? copies[i]->dc : dibs[3].dc; };
-      HBRUSH brush = CreateSolidBrush((COLORREF)p(0, 0xFFFFFF));
-      int cursor = 0;
-      int last_x = 0, last_y = 0;  // a pixel of the last column, for the calls that follow
-      for (int step = 0; step < 40; ++step) {
-        const int what = p(0, 11);
-        const HDC dst = dc_of(p(0, 3)), src = dc_of(p(0, 3));
-        auto point = [&](int* x, int* y) {
-          const bool on_column = p(0, 1);
-          *x = on_column ? std::clamp(last_x, 0, kW - 1) : p(0, kW - 1);
-          *y = on_column ? std::clamp(last_y, 0, kH - 1) : p(0, kH - 1);
-        };
-        if (what < 7) {
-          // A run of columns as a frame draws them: one destination, one
-          // kind, each at or right of the one before, now and then not.
-          static const DWORD kFills[] = {BLACKNESS, WHITENESS, PATCOPY};
-          const bool copy = what < 4;
-          const DWORD fill = kFills[p(0, 2)];
-          HGDIOBJ old = copy ? nullptr : SelectObject(dst, brush);
-          for (int n = p(1, 6); n > 0; --n) {
-            const int x = p(0, 4) ? cursor : p(-4, kW);
-            const int w = p(1, 17), y = p(-20, 40), h = p(50, kH + 20);
-            cursor = x + w + p(0, 2);
-            last_x = x + w / 2, last_y = y + h / 2;
-            if (copy)
-              BitBlt(dst, x, y, w, h, src, p(-4, kW), p(-20, 40), SRCCOPY);
-            else
-              PatBlt(dst, x, y, w, h, fill);
-          }
-          if (!copy) SelectObject(dst, old);
-        } else if (what == 7) {
-          BitBlt(dst, p(-10, 10), p(-10, 10), kW, p(1, kH), src, 0, p(0, 20), p(0, 1) ? SRCCOPY : SRCAND);
-        } else if (what == 8) {
-          int x, y;
-          point(&x, &y);
-          read[fast].push_back(GetPixel(dst, x, y));
-        } else if (what == 9) {
-          int x, y;
-          point(&x, &y);
-          SetPixel(dst, x, y, (COLORREF)p(0, 0xFFFFFF));
-        } else if (what == 10) {
-          int x, y;
-          point(&x, &y);
-          dibs[3].At(x, y) = (uint32_t)p(0, 0xFFFFFF);
-        } else {
-          // A bitmap of its own with columns held on it, deleted.
-          HDC dc = CreateCompatibleDC(nullptr);
-          HBITMAP bitmap = CreateCompatibleBitmap(dibs[0].dc, kW, kH);
-          HGDIOBJ old = SelectObject(dc, bitmap);
-          for (int x = 0; x < 40; x += 8) BitBlt(dc, x, 0, 8, kH, src, x, 0, SRCCOPY);
-          SelectObject(dc, old);
-          DeleteObject(bitmap);
-          DeleteDC(dc);
-        }
+      for (int i = 0; i < 3; ++i) {
+        dibs[i].FillRandom(kSeed + i);
+        copies[i] = std::make_unique<raster_paths::CompatibleCopy>(dibs[i]);
       }
-      DeleteObject(brush);
+      for (const Step& st : k.steps) {
+        if (st.rop == 0) continue;
+        const HDC dst = copies[st.dst]->dc;
+        if (st.src < 0)
+          PatBlt(dst, 0, st.y, kW, kH, st.rop);
+        else
+          BitBlt(dst, 0, st.y, kW, kH, copies[st.src]->dc, 0, st.sy, st.rop);
+      }
       for (int i = 0; i < 3; ++i) copies[i]->Restore();
       for (Dib& d : dibs)
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) pixels[fast].push_back(d.At(x, y));
     }
     winapi::gdi::SetFastPaths(true);
-    const bool same = pixels[0] == pixels[1] && read[0] == read[1];
-    CHECK_MSG(same, "sequence of seed %u: %s", seed, pixels[0] != pixels[1] ? "the surfaces differ" : "a GetPixel differs");
-    failures += !same;
+    CHECK_MSG(pixels[0] == pixels[1], "%s: the surfaces differ", k.what);
   }
 }
 

@@ -25,7 +25,7 @@ struct Surface {
   bool exposed = false;
 };
 
-// Draws what GDI holds back to draw together (gdi/fast/held_columns.h).
+// Draws what GDI holds back to draw together (gdi/fast/held_calls.h).
 // USER calls it before it hands a window's pixels to the display, reads a
 // parent's pixels into a new window's surface, or frees a surface.
 void DrawHeldDrawing();

@@ -16,12 +16,23 @@ void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int s
   ReferenceCombineRect(dst, area, src, sx, sy, rop, pattern);
 }
 
-void HoldOrCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
-                       const Rop& rop, uint32_t pattern) {
-  if (FastPathsOn() && HoldColumn(dst, area, src, sx, sy, rop, pattern)) return;
-  DrawHeldColumnsNow();
+namespace {
+
+// CombineRect for BitBlt's and PatBlt's whole call, which may join the
+// calls held back to be drawn together (fast/held_calls.h); anything else
+// draws what is held first. Inline, as the rest of a small call's path: a
+// frame of dots overlaps the waits of as many calls as the processor's
+// window of instructions holds.
+__attribute__((always_inline)) inline void HoldOrCombineRect(const Surface& dst, const Rect& area,
+                                                             const Surface* src, int sx, int sy, const Rop& rop,
+                                                             uint32_t pattern) {
+  if (FastPathsOn() && MayHold(area.Width(), area.Height()) && HoldCall(dst, area, src, sx, sy, rop, pattern))
+    return;
+  DrawHeldCallsNow();
   CombineRect(dst, area, src, sx, sy, rop, pattern);
 }
+
+}  // namespace
 
 bool BrushPattern(HBRUSH brush, uint32_t* pattern) {
   BrushObject* b = FindBrush(brush);
@@ -49,7 +60,7 @@ bool BeginSourceBlt(DcObject& dst, HDC src, DWORD rop, int x, int y, int width, 
   call->src = nullptr;
   if (!RopUsesSource(r.code)) {
     *result = PatternBlt(dst, dst.brush, x, y, width, height, rop);
-  } else if (!(call->src = FindDc(src))) {
+  } else if (!(call->src = FindDcToDraw(src))) {
     *result = FALSE;
   } else if (RopUsesPattern(r.code) && !BrushPattern(dst.brush, &call->pattern)) {
     *result = TRUE;
@@ -129,7 +140,7 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
 }
 
 BOOL WINAPI GdiFlush() {
-  DrawHeldColumnsNow();
+  DrawHeldCallsNow();
   return TRUE;
 }
 

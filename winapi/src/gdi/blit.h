@@ -14,12 +14,6 @@ namespace winapi::gdi {
 void CombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
                  const Rop& rop, uint32_t pattern);
 
-// CombineRect for BitBlt's and PatBlt's whole call, which a tall narrow
-// copy or fill may join the columns held back with (fast/held_columns.h);
-// anything else draws what is held first.
-void HoldOrCombineRect(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy,
-                       const Rop& rop, uint32_t pattern);
-
 // A brush as a pattern pixel; false for the null brush, which paints
 // nothing.
 bool BrushPattern(HBRUSH brush, uint32_t* pattern);

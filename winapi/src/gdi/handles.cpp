@@ -85,8 +85,8 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
 
 void RemoveObject(HGDIOBJ handle) {
   if (!FindObject(handle)) return;
-  // A bitmap's pixels may still be held columns' source or destination.
-  DrawHeldColumnsNow();
+  // A bitmap's pixels may still be held calls' source or destination.
+  DrawHeldCallsNow();
   uint32_t index = (uint32_t)(reinterpret_cast<uintptr_t>(handle) & 0xFFFF) - 1;
   Slot& s = g_handle_slots[index];
   s.object.reset();

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "gdi/fast/held_columns.h"
+#include "gdi/fast/held_calls.h"
 #include "surface.h"
 
 namespace winapi::gdi {
@@ -112,18 +112,18 @@ __attribute__((always_inline)) inline T* Find(HGDIOBJ handle, ObjectType type) {
   GdiObject* o = FindObject(handle);
   return o && o->type == type ? static_cast<T*>(o) : nullptr;
 }
-// Finding a DC or a bitmap draws the columns held back first
-// (fast/held_columns.h): whatever the caller does next sees their pixels.
+// Finding a DC or a bitmap draws the calls held back first
+// (fast/held_calls.h): whatever the caller does next sees their pixels.
 inline DcObject* FindDc(HDC dc) {
-  DrawHeldColumnsNow();
+  DrawHeldCallsNow();
   return Find<DcObject>(dc, ObjectType::Dc);
 }
 inline BitmapObject* FindBitmap(HGDIOBJ h) {
-  DrawHeldColumnsNow();
+  DrawHeldCallsNow();
   return Find<BitmapObject>(h, ObjectType::Bitmap);
 }
-// BitBlt's and PatBlt's own lookup, which leaves the held columns held:
-// their call may join them (HoldOrCombineRect, blit.h).
+// BitBlt's and PatBlt's own lookup, which leaves the held calls held:
+// their call may join them (blit.cpp).
 inline DcObject* FindDcToDraw(HDC dc) { return Find<DcObject>(dc, ObjectType::Dc); }
 inline BrushObject* FindBrush(HGDIOBJ h) { return Find<BrushObject>(h, ObjectType::Brush); }
 

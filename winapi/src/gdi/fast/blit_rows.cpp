@@ -58,11 +58,6 @@ __attribute__((always_inline)) inline bool CopyNarrowRect(const Surface& dst, co
   return true;
 }
 
-// Copies at least this large (half of a large last-level cache) would only
-// fetch their destination lines to overwrite them and push the rest of the
-// call out of the cache.
-constexpr size_t kStreamingBytes = (size_t)16 << 20;
-
 }  // namespace
 
 bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value) {

@@ -40,11 +40,10 @@ bool FastCombineRect(const Surface& dst, const Rect& area, const Surface* src, i
 // WHITENESS); false for every other operation.
 bool ConstantFill(const Rop& rop, uint32_t pattern, uint32_t* value);
 
-// Holds BitBlt's or PatBlt's copy from another surface or constant fill
-// of a tall narrow `area` with the columns held already, drawing those
-// first when it cannot join them (held_columns.h); false, with nothing done
-// or drawn, for a call that is not held.
-bool HoldColumn(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy, const Rop& rop,
+// Holds BitBlt's or PatBlt's call with the calls held already, drawing
+// those first when it cannot join them (held_calls.h); false, with nothing
+// done or drawn, for a call that is not held.
+bool HoldCall(const Surface& dst, const Rect& area, const Surface* src, int sx, int sy, const Rop& rop,
                 uint32_t pattern);
 
 // StretchBlt past the API layer, tuned: false, with nothing done, for a

@@ -20,6 +20,11 @@ inline bool LineRowsAvailable() { return FastPaths() >= FastLevel::Avx2; }
 // A row copy between rows that do not overlap.
 void CopyRowApart(uint32_t* d, const uint32_t* s, int n);
 
+// Copies at least this large (half of a large last-level cache) would only
+// fetch their destination lines to overwrite them and push the rest of the
+// call out of the cache.
+constexpr size_t kStreamingBytes = (size_t)16 << 20;
+
 // Copies `area` from (sx, sy) of another surface with stores that go
 // around the caches, for copies too large for the cache to hold; false,
 // with nothing done, without such stores.
