@@ -133,6 +133,23 @@ TEST_F(UserTest, PaintsReachTheScreenOnlyInTheUpdateRectangle) {
   EXPECT_EQ(ScreenPixel(12, 8), sample[8 * 40 + 12] & 0xFFFFFF);
 }
 
+// Columns drawn on the screen are held back to be drawn together
+// (gdi/fast/held_calls.h); hiding a window that covers them restores the
+// desktop behind it over them, as the calls came.
+TEST_F(UserTest, HidingAWindowRestoresTheDesktopOverDrawingHeldOnTheScreen) {
+  ASSERT_TRUE(WinapiSetScreenSize(40, 100));
+  HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 40, 100);
+  Pump();
+  HDC screen = GetDC(nullptr);
+  for (int x = 0; x < 40; x += 2) PatBlt(screen, x, 0, 1, 100, BLACKNESS);
+  ShowWindow(w, SW_HIDE);
+  ReleaseDC(nullptr, screen);
+  std::vector<uint32_t> sample(40 * 100);
+  WinapiDrawSampleDesktop(sample.data(), 40, 100, 40);
+  ASSERT_NE(sample[50 * 40 + 4] & 0xFFFFFF, 0u);
+  EXPECT_EQ(ScreenPixel(4, 50), sample[50 * 40 + 4] & 0xFFFFFF);
+}
+
 TEST_F(UserTest, TheSampleDesktopDrawsAtAnySizeWithinItsBuffer) {
   struct Row {
     int width, height;

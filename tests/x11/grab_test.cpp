@@ -111,4 +111,28 @@ TEST_F(GrabTest, ANewWindowStartsAsTheScreenUnderIt) {
   }
 }
 
+// GetDC(NULL) reads the screen afresh while no window of ours shows. A
+// copy from the screen's picture held back to be drawn with others
+// (gdi/fast/held_calls.h) is drawn before the next reading replaces it:
+// it gives the screen as it was when the copy was called.
+TEST_F(GrabTest, ACopyFromTheScreenGivesTheScreenAsItWasWhenCalled) {
+  constexpr uint32_t kBefore = 0x3A6EA5, kAfter = 0x10A020;
+  server.PaintRoot(kBefore, 0, 0, 1, 1, kBefore);
+  setenv("QUIBEX_BACKEND", "x11", 1);
+  WinapiResetUser();
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kW, kH);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, kW, kH, screen, 0, 0, SRCCOPY);
+  server.PaintRoot(kAfter, 0, 0, 1, 1, kAfter);
+  HDC again = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(memory, 500, 400), RGB(0x3A, 0x6E, 0xA5));
+  ReleaseDC(nullptr, again);
+  ReleaseDC(nullptr, screen);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
 }  // namespace

@@ -26,8 +26,9 @@ struct Surface {
 };
 
 // Draws what GDI holds back to draw together (gdi/fast/held_calls.h).
-// USER calls it before it hands a window's pixels to the display, reads a
-// parent's pixels into a new window's surface, or frees a surface.
+// USER and the display backends call it before they hand a window's
+// pixels to the display, read a parent's pixels into a new window's
+// surface, free a surface, or read, write or replace the screen's picture.
 void DrawHeldDrawing();
 
 // The row stride for a surface of `width` pixels whose layout only this

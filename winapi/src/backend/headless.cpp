@@ -129,11 +129,13 @@ class HeadlessBackend final : public Backend {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     width_ = width;
     height_ = height;
+    DrawHeldDrawing();
     Rebuild();
     return true;
   }
 
   bool SetPng(const char* path) {
+    DrawHeldDrawing();
     std::string previous = png_path_;
     png_path_ = path ? path : "";
     if (!Rebuild()) {
@@ -232,6 +234,7 @@ class HeadlessBackend final : public Backend {
     RECT area;
     POINT origin;
     if (!ScreenArea(native, &area, &origin)) return;
+    DrawHeldDrawing();
     for (int y = area.top; y < area.bottom; ++y)
       std::memcpy(screen_.surface.bits + (size_t)y * screen_.surface.stride + area.left,
                   desktop_.surface.bits + (size_t)y * desktop_.surface.stride + area.left,
@@ -274,6 +277,7 @@ BOOL WinapiSetDesktopPng(const char* path) {
 BOOL WinapiScreenSurface(WinapiPixels* out) {
   auto* headless = Headless();
   if (!headless || !out) return FALSE;
+  winapi::DrawHeldDrawing();
   winapi::Surface* s = headless->Screen();
   *out = WinapiPixels{s->bits, s->width, s->height, s->stride};
   return TRUE;

@@ -75,6 +75,8 @@ void X11Backend::DrawOwnDesktop() {
 // Read over the picture the backend holds, so that the screen is never
 // held twice.
 void X11Backend::GrabDesktop() {
+  // Held drawing may read or write the picture being replaced.
+  DrawHeldDrawing();
   if (!ChosenDesktopSource().read_screen) {
     if (!desktop_.pixels) DrawOwnDesktop();
     return;
@@ -95,6 +97,7 @@ void X11Backend::GrabDesktop() {
 // display programs read it: black around it, and cut to the screen.
 void X11Backend::TakeScreenshot(Window foreign, const RECT& window) {
   if (desktop_from_screenshot_ || !ChosenDesktopSource().read_screen) return;
+  DrawHeldDrawing();
   Pixmap pixmap = ScreenshotOf(c_, foreign);
   Picture shot;
   if (!pixmap || !GrabDrawable(c_, pixmap, &shot) || AllBlack(shot.surface)) return;

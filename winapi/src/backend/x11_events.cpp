@@ -156,6 +156,7 @@ void X11Backend::Handle(XEvent& e) {
       return;
     case Expose:
       if (n && n->shown && n->presenter) {
+        DrawHeldDrawing();
         const XExposeEvent& x = e.xexpose;
         RECT exposed = {x.x, x.y, x.x + x.width, x.y + x.height};
         n->presenter->Put(n->xwindow, *n->shown, &exposed, 1);
