@@ -129,13 +129,11 @@ class HeadlessBackend final : public Backend {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     width_ = width;
     height_ = height;
-    DrawHeldDrawing();
     Rebuild();
     return true;
   }
 
   bool SetPng(const char* path) {
-    DrawHeldDrawing();
     std::string previous = png_path_;
     png_path_ = path ? path : "";
     if (!Rebuild()) {
@@ -173,6 +171,8 @@ class HeadlessBackend final : public Backend {
   // Makes the desktop and the screen from the size and the picture chosen;
   // false (and the sample desktop) when the PNG cannot be read.
   bool Rebuild() {
+    // Held drawing may read or write the screen being replaced.
+    DrawHeldDrawing();
     std::unique_ptr<uint32_t[]> png;
     int png_width = 0, png_height = 0;
     bool ok = true;

@@ -40,21 +40,20 @@ uint8_t SurfaceIndex(HeldCalls& h, const Surface& s) {
 
 bool Column(const Rect& area) { return area.Width() <= kColumnWidth && area.Height() >= kColumnHeight; }
 
-// Rows [top, bottom) of the call, or all of it. Columns go straight to
-// their rows: a frame holds thousands of them, each drawn in every band.
-// `stream` stores a copy's pixels around the caches, for a large call
-// whose destination no later held call reads.
+// Rows [top, bottom) of the call, or all of it, through CombineRect. A
+// copied column goes straight to its rows: CombineRect asks for a tall
+// column's rows ahead of its copy, which within a band, whose lines the
+// columns beside it fetch as well, only adds instructions. `stream` stores
+// a copy's pixels around the caches, for a large call whose destination no
+// later held call reads.
 void DrawRows(const HeldCalls& h, const HeldCall& c, int top, int bottom, bool stream) {
   const Surface& dst = h.surfaces[c.dst].surface;
   const Surface* src = c.src == kNoHeldSurface ? nullptr : &h.surfaces[c.src].surface;
   const Rect area{c.left, top, c.right, bottom};
   const int sy = c.src_top + (top - c.top);
-  uint32_t value;
   if (area.Width() <= kColumnWidth && c.rop->code == kSrcCopy) {
     CopyShortRows(RowOf(dst, top) + c.left, dst.stride, RowOf(*src, sy) + c.src_left, src->stride,
                   area.Width(), area.Height());
-  } else if (area.Width() <= kColumnWidth && !src && ConstantFill(*c.rop, c.pattern, &value)) {
-    FillShortRows(RowOf(dst, top) + c.left, dst.stride, value, area.Width(), area.Height());
   } else if (!(stream && CopyRectStreaming(dst, area, *src, c.src_left, sy))) {
     CombineRect(dst, area, src, c.src_left, sy, *c.rop, c.pattern);
   }
